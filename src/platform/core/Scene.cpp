@@ -58,6 +58,9 @@ void destroyScene(Scene& scene) {
 
 } // namespace
 
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::~Scene() = default;
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (auto& r : roots_) out.push_back(r.get());
