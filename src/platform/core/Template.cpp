@@ -110,6 +110,7 @@ struct Pending {
 
 GameObject* build(const TemplatePtr& node, GameObject* parent, std::vector<Pending>& out, bool root) {
     GameObject* obj = GameObject::Create(node->name, parent);
+    out.push_back({obj, node.get()});
     obj->setSourceTemplate(node);
     // The root stays inactive until every field is bound, so no hook sees a half-made tree.
     obj->SetActive(root ? false : node->active);
@@ -122,7 +123,6 @@ GameObject* build(const TemplatePtr& node, GameObject* parent, std::vector<Pendi
     obj->transform().setLocalPosition(node->position);
     obj->transform().setLocalEulerAngles(node->rotation);
     obj->transform().setLocalScale(node->scale);
-    out.push_back({obj, node.get()});
     for (auto& c : node->components) obj->AddComponent(ComponentRegistry::Create(c.type));
     for (auto& child : node->children) build(child, obj, out, false);
     return obj;
@@ -181,7 +181,7 @@ GameObject* Template::Instantiate(const TemplatePtr& node, GameObject* parent) {
             }
         }
     } catch (...) {
-        if (root) DestroyImmediate(root);
+        if (!made.empty()) DestroyImmediate(made.front().object);
         throw;
     }
     root->SetActive(node->active);

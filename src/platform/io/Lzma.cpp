@@ -40,7 +40,9 @@ std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint6
         case LZMA_FORMAT_ERROR:
         case LZMA_OPTIONS_ERROR: throw LzmaError("Input stream is not a valid LZMA stream (bad header)");
         case LZMA_BUF_ERROR: throw LzmaError("LZMA stream is truncated");
-        case LZMA_DATA_ERROR: throw LzmaError("LZMA data is corrupt");
+        case LZMA_DATA_ERROR:
+            throw LzmaError(declared >= 0 ? "LZMA data is corrupt or ends before its declared size"
+                                          : "LZMA data is corrupt");
         case LZMA_MEM_ERROR: throw LzmaError("Out of memory while decoding LZMA data");
         default: throw LzmaError("LZMA decoding failed (" + std::to_string(ret) + ")");
         }
