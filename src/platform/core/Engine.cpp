@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/tasks/Task.h"
 #include "platform/tasks/Time.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ Engine::Engine(Clock& clock) : clock_(clock) {
 
 Engine::~Engine() {
     World::Get().clear();
+    DestroyDetachedTasks();
     if (current_ == this) current_ = nullptr;
 }
 

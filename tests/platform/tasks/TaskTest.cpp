@@ -143,6 +143,7 @@ TEST_F(TaskTest, RoutinesStopWithTheirHostAndNeverResumeAgain) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject* obj = GameObject::Create("host");
+        Ref<GameObject> objRef = obj;
         Host* host = obj->AddComponent<Host>();
         int ticks = 0;
         bool childFinished = false;
@@ -164,7 +165,7 @@ TEST_F(TaskTest, RoutinesStopWithTheirHostAndNeverResumeAgain) {
         EXPECT_EQ(ticks, 0);
         EXPECT_FALSE(childFinished);
         EXPECT_EQ(Scheduler::Main().waitingCount(), 0);
-        if (obj->alive()) DestroyImmediate(obj);
+        if (objRef) DestroyImmediate(objRef.get());
     }
 }
 
