@@ -1,0 +1,40 @@
+// The autopilot's plan: the maze as a grid of cells, and a route through it that collects the stars and then
+// reaches the destination, along the middle of the corridors and away from holes.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <vector>
+
+enum class MazeCell { Hole, Floor, Wall };
+
+struct CellPos {
+    int r = 0, c = 0;
+    bool operator==(const CellPos&) const = default;
+};
+
+class MazeGrid {
+public:
+    MazeGrid(int rows, int columns) : rows_(rows), columns_(columns), cells_(rows * columns, MazeCell::Hole) {}
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    MazeCell at(CellPos p) const;
+    void set(CellPos p, MazeCell cell) { cells_[p.r * columns_ + p.c] = cell; }
+    bool walkable(CellPos p) const { return at(p) == MazeCell::Floor; }
+    // Maze coordinates of a cell's centre, and the cell under a point.
+    glm::vec3 centre(CellPos p) const;
+    CellPos cellAt(const glm::vec3& mazePoint) const;
+
+private:
+    int rows_, columns_;
+    std::vector<MazeCell> cells_;
+};
+
+// The cheapest walk between two cells; a cell next to a hole costs more, so the route keeps to safe ground.
+std::optional<std::vector<CellPos>> FindPath(const MazeGrid& grid, CellPos from, CellPos to);
+
+// The whole route: every reachable star, in the order that makes the walk shortest, then the destination.
+// Empty when the destination cannot be reached.
+std::vector<CellPos> PlanRoute(const MazeGrid& grid, CellPos start, const std::vector<CellPos>& stars,
+                               CellPos destination);

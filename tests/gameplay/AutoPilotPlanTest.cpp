@@ -1,0 +1,74 @@
+#include "gameplay/AutoPilotPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Parsed {
+    MazeGrid grid;
+    CellPos start, destination;
+    std::vector<CellPos> stars;
+};
+
+Parsed parse(const std::vector<std::string>& rows) {
+    int columns = 0;
+    for (auto& r : rows) columns = std::max(columns, static_cast<int>(r.size()));
+    Parsed p{MazeGrid(static_cast<int>(rows.size()), columns), {}, {}, {}};
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
+            char ch = rows[r][c];
+            p.grid.set({r, c}, ch == '#' ? MazeCell::Wall : ch == 'o' ? MazeCell::Hole : MazeCell::Floor);
+            if (ch == 'S') p.start = {r, c};
+            if (ch == 'D') p.destination = {r, c};
+            if (ch == '*') p.stars.push_back({r, c});
+        }
+    return p;
+}
+
+bool visits(const std::vector<CellPos>& route, CellPos cell) {
+    return std::find(route.begin(), route.end(), cell) != route.end();
+}
+
+TEST(AutoPilotPlanTest, TheRouteCollectsEveryStarThenEndsAtTheDestination) {
+    auto p = parse({"#######", "#*...D#", "#.###.#", "#S...*#", "#######"});
+    auto route = PlanRoute(p.grid, p.start, p.stars, p.destination);
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.front(), p.start);
+    EXPECT_EQ(route.back(), p.destination);
+    for (auto s : p.stars) EXPECT_TRUE(visits(route, s));
+    for (size_t i = 1; i < route.size(); ++i)
+        EXPECT_EQ(std::abs(route[i].r - route[i - 1].r) + std::abs(route[i].c - route[i - 1].c), 1);
+}
+
+TEST(AutoPilotPlanTest, TheRouteKeepsAwayFromHolesWhenThereIsRoom) {
+    // Two ways round: the upper one runs along a row of holes, the lower one is one step longer but safe.
+    auto p = parse({"#########", "#ooooooo#", "#S.....D#", "#.......#", "#########"});
+    auto route = PlanRoute(p.grid, p.start, {}, p.destination);
+    ASSERT_FALSE(route.empty());
+    int alongHoles = 0;
+    for (auto c : route)
+        if (c.r == 2 && c.c > 1 && c.c < 7) ++alongHoles;
+    EXPECT_EQ(alongHoles, 0);
+}
+
+TEST(AutoPilotPlanTest, UnreachableStarsAreSkippedAndAnUnreachableGoalGivesNoRoute) {
+    auto p = parse({"#######", "#S.o*.#", "#..o..#", "#.D####", "#######"});
+    auto route = PlanRoute(p.grid, p.start, p.stars, p.destination);
+    ASSERT_FALSE(route.empty());
+    EXPECT_FALSE(visits(route, p.stars[0]));
+    auto q = parse({"#####", "#SoD#", "#####"});
+    EXPECT_TRUE(PlanRoute(q.grid, q.start, {}, q.destination).empty());
+}
+
+TEST(AutoPilotPlanTest, CellCentresAndPointsMapBothWays) {
+    MazeGrid g(9, 7);
+    for (CellPos c : {CellPos{0, 0}, CellPos{4, 3}, CellPos{8, 6}}) EXPECT_EQ(g.cellAt(g.centre(c)), c);
+    EXPECT_FLOAT_EQ(g.centre({4, 3}).x, 0.f);
+    EXPECT_FLOAT_EQ(g.centre({4, 3}).z, 0.f);
+    EXPECT_GT(g.centre({0, 3}).z, 0.f); // row 0 is the far end
+    EXPECT_LT(g.centre({4, 0}).x, 0.f); // column 0 is the left
+}
+
+} // namespace
