@@ -195,6 +195,15 @@ TEST(TextTableCheck, OnlyDoubledBracesPassWithoutArguments) {
     EXPECT_NE(FormatStringProblem("end {"), "");
 }
 
+TEST(SourceLines, FindTheMemberItselfNotALookalike) {
+    std::string_view text = "[\n {\"id\": 10400, \"name\": \"id\"},\n {\"id\" : 1040},\n {\"id\":1040}\n]";
+    EXPECT_EQ(LineOfMember(text, "id", 0, "1040"), 3) << "10400 is another number";
+    EXPECT_EQ(LineOfMember(text, "id", 1, "1040"), 4);
+    EXPECT_EQ(LineOfMember(text, "id", 2, "1040"), 0);
+    EXPECT_EQ(LineOfMember(text, "name"), 2);
+    EXPECT_EQ(LineOfMember(text, "id", 3), 0) << "the string \"id\" is a value, not a member";
+}
+
 TEST(ProgressLine, RewritesOneLineOnATerminalAndOnlySummarisesElsewhere) {
     std::ostringstream live;
     {

@@ -27,24 +27,24 @@ ContentSource::ContentSource(fs::path root) : root_(std::move(root)), file_(root
     if (!doc_.is_object()) throw ContentError(file_, 1, "content.json must be a JSON object");
     for (auto it = doc_.begin(); it != doc_.end(); ++it)
         if (it.key() != "HotProject" && it.key() != "resources")
-            throw ContentError(file_, LineOfMatch(text_, "\"" + RegexEscape(it.key()) + "\"\\s*:"),
+            throw ContentError(file_, LineOfMember(text_, it.key()),
                                fmt::format("unknown member \"{}\" (expected \"HotProject\" and \"resources\")",
                                            it.key()));
     if (auto hot = doc_.find("HotProject"); hot != doc_.end()) {
         if (!IsPositiveInt32(*hot))
-            throw ContentError(file_, LineOfMatch(text_, "\"HotProject\""), "\"HotProject\" must be a positive integer");
+            throw ContentError(file_, LineOfMember(text_, "HotProject"), "\"HotProject\" must be a positive integer");
         hotProject_ = hot->get<int>();
     }
     auto list = doc_.find("resources");
     if (list == doc_.end() || !list->is_array())
-        throw ContentError(file_, LineOfMatch(text_, "\"resources\""), "\"resources\" must be an array");
+        throw ContentError(file_, LineOfMember(text_, "resources"), "\"resources\" must be an array");
 
     for (size_t i = 0; i < list->size(); ++i) {
         const nlohmann::ordered_json& entry = (*list)[i];
         ResourceSpec spec;
         spec.json = &entry;
         // Every entry has exactly one "kind" member, so the i-th one is this entry's.
-        spec.line = LineOfMatch(text_, "\"kind\"\\s*:", i);
+        spec.line = LineOfMember(text_, "kind", i);
         if (!entry.is_object()) throw ContentError(file_, spec.line, fmt::format("resources[{}] must be an object", i));
         auto kind = entry.find("kind");
         if (kind == entry.end() || !kind->is_string())

@@ -38,27 +38,26 @@ bool IsInt32(const nlohmann::ordered_json& v) {
 
 Manifest ReadManifest(std::string_view text, const fs::path& file) {
     nlohmann::ordered_json doc = ParseJsonSource(text, file);
-    auto fail = [&](const std::string& pattern, const std::string& message) {
-        throw ContentError(file, pattern.empty() ? 0 : LineOfMatch(text, pattern), message);
+    auto fail = [&](std::string_view key, const std::string& message) {
+        throw ContentError(file, key.empty() ? 0 : LineOfMember(text, key), message);
     };
     if (!doc.is_object()) fail("", "game.json must be a JSON object");
     auto state = doc.find("state");
-    if (state == doc.end() || !state->is_string() || *state != "suc") fail("\"state\"", "\"state\" must be \"suc\"");
+    if (state == doc.end() || !state->is_string() || *state != "suc") fail("state", "\"state\" must be \"suc\"");
     auto hot = doc.find("HotProject");
-    if (hot == doc.end() || !IsInt32(*hot)) fail("\"HotProject\"", "\"HotProject\" must be a 32-bit integer");
+    if (hot == doc.end() || !IsInt32(*hot)) fail("HotProject", "\"HotProject\" must be a 32-bit integer");
     auto datas = doc.find("datas");
-    if (datas == doc.end() || !datas->is_object()) fail("\"datas\"", "\"datas\" must be an object");
+    if (datas == doc.end() || !datas->is_object()) fail("datas", "\"datas\" must be an object");
     auto hotres = datas->find("hotres");
-    if (hotres == datas->end() || !hotres->is_object()) fail("\"hotres\"", "\"datas\" must hold a \"hotres\" object");
+    if (hotres == datas->end() || !hotres->is_object()) fail("hotres", "\"datas\" must hold a \"hotres\" object");
 
     Manifest manifest;
     manifest.hotProject = hot->get<int>();
     for (auto it = hotres->begin(); it != hotres->end(); ++it) {
-        std::string keyPattern = "\"" + RegexEscape(it.key()) + "\"\\s*:";
         if (std::string why = UnsafeNameReason(it.key()); !why.empty())
-            fail(keyPattern, fmt::format("unsafe resource name \"{}\": {}", Printable(it.key()), why));
+            fail(it.key(), fmt::format("unsafe resource name \"{}\": {}", Printable(it.key()), why));
         if (!IsInt32(it.value()))
-            fail(keyPattern, fmt::format("the version of \"{}\" must be a 32-bit integer", Printable(it.key())));
+            fail(it.key(), fmt::format("the version of \"{}\" must be a 32-bit integer", Printable(it.key())));
         manifest.hotres.push_back({it.key(), it.value().get<int>()});
     }
     return manifest;

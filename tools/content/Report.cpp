@@ -1,7 +1,6 @@
 #include "content/Report.h"
 
 #include <ostream>
-#include <regex>
 #include <unistd.h>
 
 namespace tw::content {
@@ -39,22 +38,31 @@ TextPosition PositionAt(std::string_view text, size_t offset) {
     return pos;
 }
 
-int LineOfMatch(std::string_view text, const std::string& pattern, size_t nth) {
-    std::regex re(pattern);
-    using Iterator = std::regex_iterator<std::string_view::const_iterator>;
-    for (Iterator it(text.begin(), text.end(), re), end; it != end; ++it, --nth)
-        if (nth == 0) return PositionAt(text, static_cast<size_t>(it->position(0))).line;
-    return 0;
+namespace {
+
+size_t SkipSpace(std::string_view text, size_t i) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    return i;
 }
 
-std::string RegexEscape(std::string_view literal) {
-    static constexpr std::string_view special = R"(\^$.|?*+()[]{}/)";
-    std::string out;
-    for (char c : literal) {
-        if (special.find(c) != std::string_view::npos) out += '\\';
-        out += c;
+bool ContinuesNumber(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E'; }
+
+} // namespace
+
+int LineOfMember(std::string_view text, std::string_view key, size_t nth, std::string_view value) {
+    std::string quoted = nlohmann::json(std::string(key)).dump();
+    for (size_t pos = text.find(quoted); pos != std::string_view::npos; pos = text.find(quoted, pos + 1)) {
+        size_t i = SkipSpace(text, pos + quoted.size());
+        if (i >= text.size() || text[i] != ':') continue; // a string value, not a member name
+        if (!value.empty()) {
+            i = SkipSpace(text, i + 1);
+            if (text.substr(i, value.size()) != value) continue;
+            size_t end = i + value.size();
+            if (end < text.size() && ContinuesNumber(text[end])) continue;
+        }
+        if (nth-- == 0) return PositionAt(text, pos).line;
     }
-    return out;
+    return 0;
 }
 
 std::string Printable(std::string_view text) {

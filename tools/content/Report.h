@@ -42,10 +42,9 @@ struct TextPosition {
 };
 TextPosition PositionAt(std::string_view text, size_t offset);
 
-// 1-based line of the n-th (from 0) match of an ECMAScript regular expression, or 0 when there are fewer.
-int LineOfMatch(std::string_view text, const std::string& pattern, size_t nth = 0);
-// The regular expression that matches `literal` and nothing else.
-std::string RegexEscape(std::string_view literal);
+// 1-based line of the n-th (from 0) member `key` in JSON text, optionally only where its value is the literal
+// `value` (a number, say); 0 when there are fewer. A plain text search, good enough to point a reader at a line.
+int LineOfMember(std::string_view text, std::string_view key, size_t nth = 0, std::string_view value = {});
 
 // The text with control characters (NUL included) written as \uXXXX, for quoting names in messages.
 std::string Printable(std::string_view text);

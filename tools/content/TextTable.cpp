@@ -37,7 +37,7 @@ void CheckTextTable(const nlohmann::ordered_json& table, std::string_view source
         if (!idOk) throw ContentError(file, 0, fmt::format("text [{}] needs an integer \"id\"", i));
         int64_t number = id->get<int64_t>();
         size_t occurrence = seen[number]++;
-        int line = LineOfMatch(source, fmt::format("\"id\"\\s*:\\s*{}(?![0-9.eE])", number), occurrence);
+        int line = LineOfMember(source, "id", occurrence, std::to_string(number));
         auto name = record.find("name");
         if (name == record.end() || !name->is_string())
             throw ContentError(file, line, fmt::format("text {} needs a \"name\" string", number));
