@@ -10,6 +10,10 @@ namespace tw {
 
 class GameObject;
 class Transform;
+class Component;
+void Destroy(Component* component);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
 
 class Component : public Object {
 public:
@@ -50,6 +54,9 @@ private:
     friend class GameObject;
     friend class World;
     friend class ComponentRegistry;
+    friend void Destroy(Component*);
+    friend void DestroyImmediate(GameObject*);
+    friend void DestroyImmediate(Component*);
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
     bool enabled_ = true;

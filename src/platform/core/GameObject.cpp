@@ -43,8 +43,6 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::propagateActive(bool becameActive) {
-    // Children that are inactive themselves do not change.
-    if (!activeSelf_) return;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroying_) continue;
@@ -63,7 +61,9 @@ void GameObject::propagateActive(bool becameActive) {
             World::Guard(name_, [c] { c->OnDisable(); });
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->propagateActive(becameActive);
+    // Children that are inactive themselves do not change.
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->activeSelf_) children_[i]->propagateActive(becameActive);
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {
@@ -188,10 +188,6 @@ void Destroy(Component* component) {
     World::Get().pendingComponents_.push_back(component);
 }
 
-static void forgetPending(World& world, GameObject* o) {
-    for (auto*& p : world.pendingObjects_)
-        if (p == o) p = nullptr;
-}
 
 void DestroyImmediate(Component* c) {
     if (!c || !c->gameObject_) return;
@@ -224,7 +220,7 @@ void DestroyImmediate(GameObject* object) {
     for (GameObject* o : order) {
         o->destroying_ = true;
         o->dying_ = true;
-        forgetPending(world, o);
+        world.forgetPending(o);
     }
     // Every hook first, then the memory: a hook may still look at a sibling.
     for (GameObject* o : order) {

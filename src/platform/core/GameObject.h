@@ -15,6 +15,11 @@ namespace tw {
 
 class Scene;
 struct TemplateNode;
+class GameObject;
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
 
 class GameObject final : public Object {
 public:
@@ -99,6 +104,10 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend class Component;
+    friend void Destroy(GameObject*);
+    friend void Destroy(Component*);
+    friend void DestroyImmediate(GameObject*);
+    friend void DestroyImmediate(Component*);
     GameObject(std::string name);
     Component* attach(std::unique_ptr<Component> component);
     void propagateActive(bool becameActive);

@@ -22,6 +22,7 @@ public:
     bool alive() const { return life_->alive; }
 
 protected:
+    friend void DestroyImmediate(class GameObject*);
     void markDead() { life_->alive = false; }
 
 private:

@@ -10,17 +10,6 @@
 
 namespace tw {
 
-struct SceneOperation::Awaiter : WaitNode {
-    const SceneOperation* op;
-    explicit Awaiter(const SceneOperation* o) : op(o) {}
-    bool ready() const override { return op->done_; }
-    bool await_ready() const { return op->done_; }
-    void await_suspend(co::coroutine_handle<> h) { enqueue(h); }
-    void await_resume() const noexcept {}
-};
-
-SceneOperation::Awaiter SceneOperation::operator co_await() const { return Awaiter(this); }
-
 namespace {
 
 struct Registration {
@@ -57,6 +46,9 @@ void destroyScene(Scene& scene) {
 }
 
 } // namespace
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;

@@ -2,6 +2,8 @@
 // scene into which new objects go; unloading; the scene of objects that survive unloads.
 #pragma once
 
+#include "platform/tasks/Scheduler.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,8 @@ class GameObject;
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex);
+    ~Scene();
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
@@ -37,8 +40,15 @@ public:
     bool isDone() const { return done_; }
     Scene* scene() const { return scene_; }
 
-    struct Awaiter;
-    Awaiter operator co_await() const;
+    struct Awaiter : WaitNode {
+        const SceneOperation* op;
+        explicit Awaiter(const SceneOperation* o) : op(o) {}
+        bool ready() const override { return op->done_; }
+        bool await_ready() const { return op->done_; }
+        void await_suspend(co::coroutine_handle<> h) { enqueue(h); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() const { return Awaiter(this); }
 
 private:
     friend class SceneManager;

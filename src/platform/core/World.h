@@ -10,6 +10,10 @@ namespace tw {
 
 class Component;
 class GameObject;
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
 
 class World {
 public:
@@ -36,8 +40,14 @@ private:
     friend class Component;
     friend void Destroy(GameObject*);
     friend void Destroy(Component*);
+    friend void DestroyImmediate(GameObject*);
+    friend void DestroyImmediate(Component*);
     void add(Component* c);
     void remove(Component* c);
+    void forgetPending(GameObject* o) {
+        for (auto*& p : pendingObjects_)
+            if (p == o) p = nullptr;
+    }
     template <class F>
     void each(F&& f);
 

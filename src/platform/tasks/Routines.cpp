@@ -20,11 +20,33 @@ static std::string describe(std::exception_ptr error) {
 
 void logUnhandledTaskError(std::exception_ptr error) { Log::Error("Unhandled error in task: " + describe(error)); }
 
+static std::vector<co::coroutine_handle<>>& detachedTasks() {
+    static std::vector<co::coroutine_handle<>> tasks;
+    return tasks;
+}
+
+void trackDetached(co::coroutine_handle<> handle) { detachedTasks().push_back(handle); }
+
+void untrackDetached(co::coroutine_handle<> handle) {
+    auto& tasks = detachedTasks();
+    auto it = std::find(tasks.begin(), tasks.end(), handle);
+    if (it != tasks.end()) tasks.erase(it);
+}
+
 void finishRoutine(RoutineList* routines, co::coroutine_handle<> handle, std::exception_ptr error) {
     routines->finished(handle, error);
 }
 
 } // namespace detail
+
+void DestroyDetachedTasks() {
+    auto& tasks = detail::detachedTasks();
+    while (!tasks.empty()) {
+        auto h = tasks.back();
+        tasks.pop_back();
+        h.destroy();
+    }
+}
 
 void RoutineList::start(Task<void> task) {
     if (!task.valid()) return;

@@ -16,7 +16,13 @@ namespace tw {
 
 namespace detail {
 void logUnhandledTaskError(std::exception_ptr error);
-}
+// Detached tasks are tracked so that shutting the engine down can end them without resuming them.
+void trackDetached(co::coroutine_handle<> handle);
+void untrackDetached(co::coroutine_handle<> handle);
+} // namespace detail
+
+// Ends every detached task at its current wait (engine shutdown).
+void DestroyDetachedTasks();
 
 class RoutineList;
 
@@ -52,6 +58,7 @@ struct FinalAwaiter {
         }
         if (p.detached) {
             if (p.error) logUnhandledTaskError(p.error);
+            untrackDetached(h);
             h.destroy();
         }
         return co::noop_coroutine();
@@ -154,6 +161,7 @@ private:
             handle_.destroy();
         } else {
             p.detached = true;
+            detail::trackDetached(handle_);
         }
         handle_ = {};
     }

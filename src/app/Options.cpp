@@ -1,0 +1,21 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+int ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Tiltwise: roll the ball through the maze by tilting your phone."};
+    cli.set_version_flag("--version", std::string("Tiltwise ") + TILTWISE_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window (the self-playing demo on machines without a display)");
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--app-data", o.appData, "App data folder (player record, preferences, download cache)");
+    cli.add_option("--packaged-data", o.packagedData, "Packaged data folder (game.json and V<version>/ resources)");
+    cli.add_option("--content-server", o.contentServer, "Content-server root, scheme and host")
+        ->capture_default_str();
+    cli.add_option("--scene", o.scene, "Open this scene instead of the game");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return -1;
+}

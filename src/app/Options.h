@@ -1,0 +1,16 @@
+// What the command line asked for.
+#pragma once
+
+#include <string>
+
+struct Options {
+    bool headless = false;
+    long frames = -1; // -1: until the game ends or the window closes
+    std::string appData;
+    std::string packagedData;
+    std::string contentServer = "http://127.0.0.1:8480";
+    std::string scene;
+};
+
+// Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).
+int ParseOptions(int argc, char** argv, Options& options);

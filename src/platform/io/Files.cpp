@@ -1,0 +1,152 @@
+#include "platform/io/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace tw::files {
+
+static void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool CreateDirectories(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    if (ec) {
+        setError(error, ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<Bytes> ReadAll(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        setError(error, std::string("cannot open ") + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    Bytes out;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size > 0) {
+        out.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(out.data()), size);
+    }
+    if (!in && !in.eof()) {
+        setError(error, "cannot read " + path);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::string> ReadText(const std::string& path, std::string* error) {
+    auto bytes = ReadAll(path, error);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
+    static unsigned counter = 0;
+    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setError(error, std::strerror(errno));
+        return false;
+    }
+    size_t written = 0;
+    while (written < size) {
+        ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setError(error, std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        setError(error, std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        setError(error, std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = fs::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) {
+        setError(error, ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool RemoveDirectory(const std::string& path, std::string* error) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec) {
+        setError(error, ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ListDirectory(const std::string& path) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        out.push_back(it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool IsSafeRelativePath(const std::string& relative) {
+    if (relative.empty() || relative.front() == '/') return false;
+    if (relative.find('\\') != std::string::npos || relative.find('\0') != std::string::npos) return false;
+    if (relative.size() >= 2 && relative[1] == ':') return false;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t slash = relative.find('/', start);
+        std::string seg = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (seg.empty() || seg == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+} // namespace tw::files

@@ -1,0 +1,85 @@
+// GET requests of http(s):// and file:// URLs on libcurl's multi interface, polled once per frame on the
+// main thread. Success means the transport worked and, for HTTP, the status was 2xx. A file:// request
+// completes inside one poll. Time-outs run on the engine's clock, so a manual clock drives them in tests.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/tasks/Scheduler.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class WebRequest {
+public:
+    // Starts the request; the next poll begins the transfer. timeoutSeconds <= 0: none.
+    static std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 0);
+    ~WebRequest();
+
+    const std::string& url() const { return url_; }
+    bool isDone() const { return done_; }
+    bool success() const { return success_; }
+    const std::string& error() const { return error_; }
+    long responseCode() const { return responseCode_; }
+    const std::vector<uint8_t>& bytes() const { return body_; }
+    std::string text() const { return std::string(body_.begin(), body_.end()); }
+    // Frees the body; the request keeps its status.
+    void Dispose();
+
+    struct Awaiter : WaitNode {
+        std::shared_ptr<WebRequest> request;
+        explicit Awaiter(std::shared_ptr<WebRequest> r) : request(std::move(r)) {}
+        bool ready() const override { return request->done_; }
+        bool await_ready() const { return request->done_; }
+        void await_suspend(co::coroutine_handle<> h) { enqueue(h); }
+        void await_resume() const noexcept {}
+    };
+
+private:
+    friend class WebClient;
+    WebRequest() = default;
+    std::string url_;
+    double timeout_ = 0;
+    double startedAt_ = -1;
+    bool done_ = false;
+    bool success_ = false;
+    std::string error_;
+    long responseCode_ = 0;
+    std::vector<uint8_t> body_;
+    void* easy_ = nullptr;
+    char errorBuffer_[256] = {0};
+};
+
+// `co_await Send(url)` style: waits for a request to finish.
+inline WebRequest::Awaiter operator co_await(const std::shared_ptr<WebRequest>& request) {
+    return WebRequest::Awaiter(request);
+}
+
+class WebClient final : public EngineModule {
+public:
+    static WebClient& Main();
+    ~WebClient() override;
+
+    void pollEvents() override { poll(); }
+    // Moves every transfer on without blocking and completes the finished ones.
+    void poll();
+    // Blocks on the sockets of running transfers for at most `ms` (headless tests that wait for a real server).
+    void waitForActivity(int ms);
+    int activeCount() const { return static_cast<int>(active_.size() + queued_.size()); }
+
+private:
+    friend class WebRequest;
+    WebClient();
+    void enqueue(std::shared_ptr<WebRequest> request);
+    void start(const std::shared_ptr<WebRequest>& request);
+    void finish(WebRequest& request, bool success, std::string error);
+
+    void* multi_ = nullptr;
+    std::vector<std::shared_ptr<WebRequest>> queued_;
+    std::vector<std::shared_ptr<WebRequest>> active_;
+};
+
+} // namespace tw

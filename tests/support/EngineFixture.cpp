@@ -1,0 +1,63 @@
+#include "support/EngineFixture.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+#include "platform/io/AppFolders.h"
+#include "platform/io/Prefs.h"
+#include "platform/io/Web.h"
+
+#include <filesystem>
+#include <random>
+
+namespace tw::test {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path() / ("tiltwise-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(base);
+    path_ = base.string();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void EngineFixture::SetUp() {
+    Log::SetConsole(false);
+    appData = std::make_unique<TempDir>();
+    AppFolders::setAppDataPath(appData->path());
+    AppFolders::setPackagedDataPath(TILTWISE_PACKAGED_DATA);
+    Prefs::Reload();
+    engine = std::make_unique<Engine>(clock);
+    engine->addModule(&WebClient::Main());
+    SceneManager::Register(0, "splash", nullptr);
+    SceneManager::Register(1, "main", nullptr);
+    SceneManager::LoadScene(0);
+}
+
+void EngineFixture::TearDown() {
+    engine.reset();
+    Prefs::Reload();
+    appData.reset();
+}
+
+void EngineFixture::step(double ms) {
+    clock.advanceMs(ms);
+    engine->tick();
+}
+
+void EngineFixture::run(double ms, double frameMs) {
+    for (double t = 0; t + 1e-9 < ms; t += frameMs) step(frameMs);
+}
+
+bool EngineFixture::runUntil(const std::function<bool()>& condition, int maxFrames, double frameMs) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        WebClient::Main().waitForActivity(5);
+        step(frameMs);
+    }
+    return condition();
+}
+
+} // namespace tw::test

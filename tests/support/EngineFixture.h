@@ -1,0 +1,47 @@
+// A headless engine on a manual clock, with a fresh app data folder, for tests that need the loop.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/tasks/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tw::test {
+
+// A fresh empty folder under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+private:
+    std::string path_;
+};
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame after advancing the clock by `ms`.
+    void step(double ms = 1000.0 / 60.0);
+    // Frames of `frameMs` until `ms` of clock time have passed.
+    void run(double ms, double frameMs = 1000.0 / 60.0);
+    // Frames until the condition holds; waits on the sockets of running requests between frames
+    // (never sleeps). False if it still does not hold after `maxFrames`.
+    bool runUntil(const std::function<bool()>& condition, int maxFrames = 2000, double frameMs = 1000.0 / 60.0);
+
+    ManualClock clock;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<TempDir> appData;
+    LogCapture log;
+};
+
+} // namespace tw::test
