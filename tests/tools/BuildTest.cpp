@@ -4,6 +4,7 @@
 #include "content/Package.h"
 #include "content/Report.h"
 #include "content/TextTable.h"
+#include "resources/Functions.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST_F(BuildFixture, ErrorsNameTheSourceFileAndLine) {
         WriteFile(src / c.file, c.text);
         std::string error = BuildError();
         EXPECT_TRUE(std::regex_search(error, std::regex(c.expected))) << c.what << "\n  got: " << error;
-        EXPECT_EQ(error.rfind(src.path().string(), 0), 0u) << c.what << ": the path leads the message";
+        EXPECT_EQ(error.rfind(src.path(), 0), 0u) << c.what << ": the path leads the message";
     }
 }
 
@@ -231,7 +232,7 @@ TEST(ShippedContent, TheEnglishTextTableHasEveryScreenText) {
     for (const BuiltResource& r : build.resources)
         if (r.name == "reboot/xml/language/lang/en.jsn") texts = &r;
     ASSERT_NE(texts, nullptr);
-    nlohmann::json table = nlohmann::json::parse(DecodeDataFile(texts->bytes));
+    nlohmann::json table = nlohmann::json::parse(Functions::GetJsonByJsn(texts->bytes));
     std::map<int, std::string> byId;
     for (const nlohmann::json& record : table) byId[record.at("id").get<int>()] = record.at("name").get<std::string>();
     for (int id : {1031, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046}) {

@@ -1,5 +1,6 @@
 #include "content/DataFile.h"
 #include "content/Report.h"
+#include "resources/Functions.h"
 #include "resources/Scrambler.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ TEST(DataFile, DecodesWithLiblzmaToTheJsonForEveryKindOfText) {
         EXPECT_EQ(DecodeWithLiblzma(file, &consumedAll), json);
         EXPECT_TRUE(consumedAll) << "no bytes after the data the size announces";
         EXPECT_EQ(DecodeDataFile(file), json);
+        EXPECT_EQ(Functions::GetJsonByJsn(file), json) << "the game's own reader";
     }
 }
 

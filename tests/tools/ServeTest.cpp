@@ -27,8 +27,8 @@ std::string DataBytes() {
 class ServeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(root.path() / kManifestPath.substr(1), R"({"state":"suc","HotProject":2,"datas":{"hotres":{}}})");
-        WriteFile(root.path() / kDataPath.substr(1), DataBytes());
+        WriteFile(root / kManifestPath.substr(1), R"({"state":"suc","HotProject":2,"datas":{"hotres":{}}})");
+        WriteFile(root / kDataPath.substr(1), DataBytes());
     }
 
     httplib::Client& Start(ServeOptions options) {
@@ -63,7 +63,7 @@ TEST_F(ServeFixture, AnswersWithTheFilesBytesAndLogsEachRequest) {
     auto manifest = http.Get(kManifestPath);
     ASSERT_TRUE(manifest) << httplib::to_string(manifest.error());
     EXPECT_EQ(manifest->status, 200);
-    EXPECT_EQ(manifest->body, testing::ReadText(root.path() / kManifestPath.substr(1)));
+    EXPECT_EQ(manifest->body, testing::ReadText(root / kManifestPath.substr(1)));
     EXPECT_EQ(manifest->get_header_value("Content-Type"), "application/json");
 
     auto data = http.Get(kDataPath);
