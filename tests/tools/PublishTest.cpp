@@ -1,0 +1,172 @@
+#include "ToolTestSupport.h"
+#include "content/Build.h"
+#include "content/Inspect.h"
+#include "content/Publish.h"
+#include "content/Report.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace tw::content {
+namespace {
+
+using testing::ReadText;
+using testing::ReadTree;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Content with three resources, built once into a packaged folder: the "previous release".
+class PublishFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(src / "texts/en.json", R"([{"id":1040,"name":"Level"}])");
+        WriteFile(src / "levels.json", R"([{"id":1,"model":"reboot/maze/1.glb"}])");
+        WriteFile(src / "raw/a.bin", "aaaa");
+        WriteFile(src / "content.json", R"({
+  "HotProject": 7,
+  "resources": [
+    { "name": "reboot/xml/language/lang/en.jsn", "kind": "datafile", "source": "texts/en.json" },
+    { "name": "reboot/xml/level.jsn", "kind": "datafile", "source": "levels.json" },
+    { "name": "reboot/raw/a.bin", "kind": "copy", "source": "raw/a.bin" }
+  ]
+})");
+        ContentBuild build = BuildContent(src.path(), nullptr);
+        WriteResourceFolder(packaged(), ManifestOf(build), build.resources);
+    }
+
+    fs::path packaged() const { return work / "packaged"; }
+
+    PublishResult PublishTo(const fs::path& previous, const fs::path& out) {
+        PublishOptions options;
+        options.previous = previous;
+        options.content = src.path();
+        options.out = out;
+        return Publish(options, nullptr);
+    }
+
+    static std::map<std::string, int> Versions(const Manifest& m) {
+        std::map<std::string, int> out;
+        for (const ManifestEntry& e : m.hotres) out[e.name] = e.version;
+        return out;
+    }
+
+    TempDir src;
+    TempDir work;
+};
+
+TEST_F(PublishFixture, ChangingOneSourceBumpsExactlyThatResourceAndHotProject) {
+    WriteFile(src / "levels.json", R"([{"id":1,"model":"reboot/maze/1.glb"},{"id":2,"model":"reboot/maze/2.glb"}])");
+    PublishResult result = PublishTo(packaged(), work / "release");
+
+    EXPECT_EQ(result.manifest.hotProject, 8);
+    EXPECT_EQ(Versions(result.manifest), (std::map<std::string, int>{{"reboot/xml/language/lang/en.jsn", 1},
+                                                                      {"reboot/xml/level.jsn", 2},
+                                                                      {"reboot/raw/a.bin", 1}}));
+    EXPECT_EQ(result.changed, std::vector<std::string>{"reboot/xml/level.jsn"});
+    EXPECT_TRUE(result.added.empty());
+
+    fs::path folder = work / "release/game/tiltwise/res/zh_window";
+    EXPECT_EQ(result.folder, folder);
+    Manifest written = ReadManifestFile(folder / "game.json");
+    EXPECT_EQ(written.hotProject, 8);
+    EXPECT_EQ(Versions(written), Versions(result.manifest));
+    // Self-contained: unchanged resources are there too, byte for byte.
+    std::map<std::string, Bytes> files = ReadTree(folder);
+    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.at("V1/reboot/raw/a.bin"), ReadFileBytes(packaged() / "V1/reboot/raw/a.bin"));
+    EXPECT_EQ(files.at("V1/reboot/xml/language/lang/en.jsn"),
+              ReadFileBytes(packaged() / "V1/reboot/xml/language/lang/en.jsn"));
+    EXPECT_NE(files.at("V2/reboot/xml/level.jsn"), ReadFileBytes(packaged() / "V1/reboot/xml/level.jsn"));
+}
+
+TEST_F(PublishFixture, AReleaseRootServesAsThePreviousReleaseOfTheNext) {
+    WriteFile(src / "raw/a.bin", "bbbb");
+    PublishTo(packaged(), work / "r1");
+    WriteFile(src / "raw/a.bin", "cccc");
+    WriteFile(src / "raw/new.bin", "new");
+    WriteFile(src / "content.json", R"({"resources": [
+    { "name": "reboot/xml/level.jsn", "kind": "datafile", "source": "levels.json" },
+    { "name": "reboot/raw/a.bin", "kind": "copy", "source": "raw/a.bin" },
+    { "name": "reboot/raw/new.bin", "kind": "copy", "source": "raw/new.bin" }
+  ]})");
+    PublishResult second = PublishTo(work / "r1", work / "r2");
+
+    EXPECT_EQ(second.manifest.hotProject, 9);
+    EXPECT_EQ(Versions(second.manifest), (std::map<std::string, int>{{"reboot/xml/level.jsn", 1},
+                                                                      {"reboot/raw/a.bin", 3},
+                                                                      {"reboot/raw/new.bin", 1}}));
+    EXPECT_EQ(second.added, std::vector<std::string>{"reboot/raw/new.bin"});
+    EXPECT_EQ(second.removed, std::vector<std::string>{"reboot/xml/language/lang/en.jsn"});
+    EXPECT_EQ(ReadText(work / "r2/game/tiltwise/res/zh_window/V3/reboot/raw/a.bin"), "cccc");
+}
+
+TEST_F(PublishFixture, PublishingNothingNewStillRaisesHotProjectOnly) {
+    PublishResult result = PublishTo(packaged(), work / "release");
+    EXPECT_EQ(result.manifest.hotProject, 8);
+    EXPECT_TRUE(result.changed.empty());
+    EXPECT_EQ(result.unchanged.size(), 3u);
+    ManifestDiff diff = DiffManifests(ReadManifestFile(packaged() / "game.json"), result.manifest);
+    EXPECT_EQ(DescribeDiff(diff), "HotProject 7 -> 8\n");
+}
+
+TEST_F(PublishFixture, TheOutputMayReplaceThePreviousRelease) {
+    PublishTo(packaged(), work / "release");
+    WriteFile(src / "raw/a.bin", "changed");
+    PublishResult result = PublishTo(work / "release", work / "release");
+    EXPECT_EQ(result.manifest.hotProject, 9);
+    EXPECT_EQ(ReadText(work / "release/game/tiltwise/res/zh_window/V2/reboot/raw/a.bin"), "changed");
+}
+
+TEST_F(PublishFixture, AMissingPreviousFileCountsAsChanged) {
+    fs::remove(packaged() / "V1/reboot/raw/a.bin");
+    PublishResult result = PublishTo(packaged(), work / "release");
+    EXPECT_EQ(result.changed, std::vector<std::string>{"reboot/raw/a.bin"});
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings[0].find("missing from the previous release"), std::string::npos);
+}
+
+TEST_F(PublishFixture, RefusesABadPreviousRelease) {
+    struct Case {
+        const char* what;
+        const char* manifest;
+        const char* expected;
+    } cases[] = {
+        {"absolute name", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"/etc/passwd":1}}})", "it is absolute"},
+        {"parent folder", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a/../../x":1}}})", "contains \"..\""},
+        {"backslash", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a\\x":1}}})", "backslash"},
+        {"NUL", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a\u0000x":1}}})", "NUL"},
+        {"not suc", R"({"state":"fail","HotProject":1,"datas":{"hotres":{}}})", "\"state\" must be \"suc\""},
+        {"no HotProject", R"({"state":"suc","datas":{"hotres":{}}})", "\"HotProject\" must be"},
+        {"text version", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a":"1"}}})", "must be a 32-bit integer"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(packaged() / "game.json", c.manifest);
+        std::string error;
+        try {
+            PublishTo(packaged(), work / "release");
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << "\n  got: " << error;
+        EXPECT_NE(error.find("game.json"), std::string::npos) << c.what;
+        EXPECT_FALSE(fs::exists(work / "release")) << c.what << ": nothing is written";
+    }
+    EXPECT_THROW(PublishTo(work / "nowhere", work / "release"), ContentError);
+}
+
+TEST_F(PublishFixture, RefusesUnsafeNamesInTheNewContent) {
+    WriteFile(src / "content.json", R"({"resources":[{"name":"../../x","kind":"copy","source":"raw/a.bin"}]})");
+    EXPECT_THROW(PublishTo(packaged(), work / "release"), ContentError);
+    EXPECT_FALSE(fs::exists(work / "release"));
+}
+
+TEST(ManifestDiffText, ListsChangedAddedAndRemovedResources) {
+    Manifest a{3, {{"x", 1}, {"y", 2}, {"gone", 1}}};
+    Manifest b{4, {{"x", 1}, {"y", 3}, {"new", 1}}};
+    EXPECT_EQ(DescribeDiff(DiffManifests(a, b)), "HotProject 3 -> 4\n~ y  V2 -> V3\n+ new  V1\n- gone  V1\n");
+    EXPECT_EQ(DescribeDiff(DiffManifests(a, a)), "manifests are identical\n");
+}
+
+} // namespace
+} // namespace tw::content

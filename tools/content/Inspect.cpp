@@ -1,0 +1,98 @@
+#include "content/Inspect.h"
+
+#include "content/DataFile.h"
+#include "content/Files.h"
+#include "content/Package.h"
+#include "content/Report.h"
+
+namespace fs = std::filesystem;
+
+namespace tw::content {
+
+namespace {
+
+bool StartsWith(const Bytes& bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+std::string DescribeManifest(const Manifest& manifest) {
+    std::string out = fmt::format("manifest: HotProject {}, {} resources\n", manifest.hotProject, manifest.hotres.size());
+    for (const ManifestEntry& e : manifest.hotres) out += fmt::format("  {}\n", DownloadUrl(e.name, e.version));
+    return out;
+}
+
+std::string DescribePackage(const Bytes& bytes) {
+    std::vector<PackageEntry> entries = ReadPackageEntries(bytes);
+    std::string out = fmt::format("package: {} assets\n", entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PackageEntry& e = entries[i];
+        std::optional<AssetKind> kind = AssetKindOf(e.name);
+        out += fmt::format("  {:>3}  {:<8}  {:>9} bytes  {:<7}  {}\n", i, kind ? AssetKindName(*kind) : "unknown",
+                           e.size, e.deflated ? "deflate" : "store", e.name);
+    }
+    return out;
+}
+
+} // namespace
+
+Manifest LoadManifest(const fs::path& path, const std::string& product) {
+    std::error_code ec;
+    fs::path file = fs::is_directory(path, ec) ? FindManifestFolder(path, product) / "game.json" : path;
+    return ReadManifestFile(file);
+}
+
+std::string Inspect(const fs::path& path, const std::string& product) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return DescribeManifest(LoadManifest(path, product));
+    Bytes bytes = ReadFileBytes(path);
+    if (StartsWith(bytes, "PK\x03\x04")) {
+        try {
+            return DescribePackage(bytes);
+        } catch (const ContentError& e) {
+            throw ContentError(path, 0, e.message());
+        }
+    }
+    std::string text(bytes.begin(), bytes.end());
+    if (text.find("\"state\"") != std::string::npos && text.find("\"datas\"") != std::string::npos)
+        return DescribeManifest(ReadManifest(text, path));
+    std::string json;
+    try {
+        json = DecodeDataFile(bytes);
+    } catch (const ContentError& e) {
+        throw ContentError(path, 0, "not a data file, package or game.json: " + e.message());
+    }
+    try {
+        return nlohmann::ordered_json::parse(json).dump(2, ' ', false) + "\n";
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(path, 0, std::string("the data file decodes, but not to JSON: ") + e.what());
+    }
+}
+
+ManifestDiff DiffManifests(const Manifest& a, const Manifest& b) {
+    ManifestDiff diff;
+    diff.hotProjectBefore = a.hotProject;
+    diff.hotProjectAfter = b.hotProject;
+    for (const ManifestEntry& e : a.hotres) {
+        const ManifestEntry* other = b.Find(e.name);
+        if (!other)
+            diff.removed.push_back(e);
+        else if (other->version != e.version)
+            diff.changed.push_back({e, other->version});
+    }
+    for (const ManifestEntry& e : b.hotres)
+        if (!a.Find(e.name)) diff.added.push_back(e);
+    return diff;
+}
+
+std::string DescribeDiff(const ManifestDiff& diff) {
+    if (diff.empty()) return "manifests are identical\n";
+    std::string out;
+    if (diff.hotProjectBefore != diff.hotProjectAfter)
+        out += fmt::format("HotProject {} -> {}\n", diff.hotProjectBefore, diff.hotProjectAfter);
+    for (const auto& [e, version] : diff.changed) out += fmt::format("~ {}  V{} -> V{}\n", e.name, e.version, version);
+    for (const ManifestEntry& e : diff.added) out += fmt::format("+ {}  V{}\n", e.name, e.version);
+    for (const ManifestEntry& e : diff.removed) out += fmt::format("- {}  V{}\n", e.name, e.version);
+    return out;
+}
+
+} // namespace tw::content

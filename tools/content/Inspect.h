@@ -1,0 +1,31 @@
+// Looking into built content: a data file's JSON, a package's asset list, a manifest's resources, and the
+// differences between two manifests.
+#pragma once
+
+#include "content/Manifest.h"
+
+#include <filesystem>
+#include <string>
+
+namespace tw::content {
+
+// A readable description of a data file, a package or a game.json (a folder means its game.json).
+// Throws ContentError when the file is none of those.
+std::string Inspect(const std::filesystem::path& path, const std::string& product = "tiltwise");
+
+// A game.json file, or the one of a packaged folder or release root.
+Manifest LoadManifest(const std::filesystem::path& path, const std::string& product = "tiltwise");
+
+struct ManifestDiff {
+    int hotProjectBefore = 0;
+    int hotProjectAfter = 0;
+    std::vector<ManifestEntry> added;
+    std::vector<ManifestEntry> removed;
+    std::vector<std::pair<ManifestEntry, int>> changed; // entry as in A, version in B
+    bool empty() const { return hotProjectBefore == hotProjectAfter && added.empty() && removed.empty() && changed.empty(); }
+};
+
+ManifestDiff DiffManifests(const Manifest& a, const Manifest& b);
+std::string DescribeDiff(const ManifestDiff& diff);
+
+} // namespace tw::content

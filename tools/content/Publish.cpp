@@ -1,0 +1,48 @@
+#include "content/Publish.h"
+
+#include "content/Build.h"
+#include "content/Files.h"
+#include "content/Report.h"
+
+namespace fs = std::filesystem;
+
+namespace tw::content {
+
+PublishResult Publish(const PublishOptions& options, Progress* progress) {
+    if (!UnsafeNameReason(options.product).empty() || options.product.find('/') != std::string::npos)
+        throw ContentError(fmt::format("product \"{}\" must be a plain folder name", options.product));
+    fs::path previousFolder = FindManifestFolder(options.previous, options.product);
+    Manifest previous = ReadManifestFile(previousFolder / "game.json");
+    // Everything is read and built before anything is written, so --out may even be the previous release.
+    ContentBuild build = BuildContent(options.content, progress);
+
+    PublishResult result;
+    result.manifest.hotProject = previous.hotProject + 1;
+    for (const BuiltResource& r : build.resources) {
+        const ManifestEntry* old = previous.Find(r.name);
+        if (!old) {
+            result.manifest.hotres.push_back({r.name, r.version});
+            result.added.push_back(r.name);
+            continue;
+        }
+        fs::path oldFile = previousFolder / DownloadUrl(r.name, old->version);
+        std::error_code ec;
+        bool same = false;
+        if (fs::is_regular_file(oldFile, ec)) {
+            same = ReadFileBytes(oldFile) == r.bytes;
+        } else {
+            result.warnings.push_back(fmt::format("{}: missing from the previous release; publishing it as changed",
+                                                  oldFile.string()));
+        }
+        result.manifest.hotres.push_back({r.name, same ? old->version : old->version + 1});
+        (same ? result.unchanged : result.changed).push_back(r.name);
+    }
+    for (const ManifestEntry& e : previous.hotres)
+        if (!result.manifest.Find(e.name)) result.removed.push_back(e.name);
+
+    result.folder = options.out / ReleaseFolder(options.product);
+    WriteResourceFolder(result.folder, result.manifest, build.resources);
+    return result;
+}
+
+} // namespace tw::content
