@@ -66,7 +66,8 @@ std::optional<TiltScript> TiltScript::Parse(std::string_view text, const std::st
         const std::string& word = t[0];
         bool isHeader = !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]));
         if (isHeader) {
-            if (sawData) return fail("\"" + word + "\" after the first data line");
+            bool known = word == "mode" || word == "step" || word == "units" || word == "loop";
+            if (sawData && known) return fail("\"" + word + "\" after the first data line");
             if (word == "mode" && t.size() == 2 && (t[1] == "steps" || t[1] == "keys")) {
                 s.mode = t[1] == "keys" ? Mode::Keys : Mode::Steps;
             } else if (word == "step" && t.size() == 2) {
