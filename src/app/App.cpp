@@ -1,8 +1,15 @@
 #include "app/App.h"
 
 #include "app/Scenes.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/Gyroscope.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputDevices.h"
+#include "platform/input/TiltScript.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
@@ -16,6 +23,16 @@ static void configureFolders(const Options& o) {
     tw::AppFolders::setPackagedDataPath(o.packagedData.empty() ? TILTWISE_DEFAULT_PACKAGED_DATA : o.packagedData);
     tw::files::CreateDirectories(tw::AppFolders::appDataPath());
     tw::Log::SetFile(tw::AppFolders::appDataPath() + "/tiltwise.log");
+}
+
+static void configureInput(const Options& o) {
+    // Devices only with a window: a headless run must not steer by whatever controller is plugged in.
+    if (!o.headless) tw::InputDevices::Open();
+    if (o.noTilt) tw::Input::gyro().setSupported(false);
+    if (!o.tiltScript.empty()) {
+        if (auto script = tw::TiltScript::Load(o.tiltScript))
+            tw::Input::gyro().SetTiltSource(std::make_unique<tw::ScriptedTiltSource>(*script, "script " + o.tiltScript));
+    }
 }
 
 int RunApp(const Options& options) {
@@ -33,7 +50,14 @@ int RunApp(const Options& options) {
         clock = std::make_unique<tw::RealClock>();
     }
     tw::Engine engine(*clock);
+    tw::EventPump events;
+    engine.addModule(&events); // first: everything after it reads this frame's input
     engine.addModule(&tw::WebClient::Main());
+    configureInput(options);
+    // Headless runs stay silent and deterministic: clips end on the manual clock.
+    tw::AudioSystem audio(options.headless ? tw::AudioOutput::None : tw::AudioOutput::Device);
+    engine.addModule(&audio);
+    tw::RegisterAudioComponents();
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
@@ -48,5 +72,6 @@ int RunApp(const Options& options) {
         if (manual) manual->advance(1.0 / 60.0);
         engine.tick();
     }
+    tw::InputDevices::Close();
     return 0;
 }

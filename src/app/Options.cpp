@@ -12,6 +12,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--content-server", o.contentServer, "Content-server root, scheme and host")
         ->capture_default_str();
     cli.add_option("--scene", o.scene, "Open this scene instead of the game");
+    cli.add_option("--tilt-script", o.tiltScript, "Take the device tilt from this tilt script (replays, demos)");
+    cli.add_flag("--no-tilt", o.noTilt, "Act as a device without a gyroscope");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -10,6 +10,8 @@ struct Options {
     std::string packagedData;
     std::string contentServer = "http://127.0.0.1:8480";
     std::string scene;
+    std::string tiltScript; // play the tilt from this file instead of the device
+    bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
 };
 
 // Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).

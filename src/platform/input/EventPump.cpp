@@ -1,0 +1,74 @@
+#include "platform/input/EventPump.h"
+
+#include "platform/core/World.h"
+#include "platform/input/Gyroscope.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputDevices.h"
+#include "platform/tasks/Time.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace tw {
+
+EventPump::EventPump() { main_ = this; }
+
+EventPump::~EventPump() {
+    if (main_ == this) main_ = nullptr;
+}
+
+int EventPump::addListener(Listener listener) {
+    int handle = nextHandle_++;
+    listeners_.emplace_back(handle, std::move(listener));
+    return handle;
+}
+
+void EventPump::removeListener(int handle) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [handle](const auto& l) { return l.first == handle; }),
+                     listeners_.end());
+}
+
+void EventPump::pollEvents() {
+    Input::BeginFrame();
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) dispatch(e);
+    }
+    Input::ApplyQueued();
+    TiltFrame frame;
+    frame.time = Time::time();
+    frame.deltaTime = Time::deltaTime();
+    frame.fixedDeltaTime = Time::fixedDeltaTime();
+    Input::gyro().update(frame);
+}
+
+void EventPump::dispatch(const SDL_Event& e) {
+    Input::HandleEvent(e);
+    InputDevices::HandleEvent(e);
+    Engine* engine = Engine::Current();
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        if (engine) engine->requestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (engine && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->setFocus(true);
+        if (engine && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->setFocus(false);
+        break;
+    case SDL_APP_DIDENTERBACKGROUND:
+        if (engine) engine->setFocus(false);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (engine) engine->setFocus(true);
+        break;
+    default:
+        break;
+    }
+    // A listener may add or remove listeners while it runs; go over a copy.
+    auto listeners = listeners_;
+    for (auto& [handle, listener] : listeners) World::Guard("event listener", [&] { listener(e); });
+}
+
+} // namespace tw

@@ -1,0 +1,431 @@
+#include "platform/input/Input.h"
+
+#include "platform/input/Gyroscope.h"
+#include "platform/tasks/Time.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <tuple>
+
+namespace tw {
+namespace {
+
+// Where a pointer comes from; two fingers of different sources never share a record.
+enum class Origin { Simulated, Finger, Mouse };
+
+struct PointerKey {
+    Origin origin = Origin::Simulated;
+    int64_t device = 0;
+    int64_t id = 0;
+    bool operator==(const PointerKey& o) const { return origin == o.origin && device == o.device && id == o.id; }
+    bool operator<(const PointerKey& o) const {
+        return std::tie(origin, device, id) < std::tie(o.origin, o.device, o.id);
+    }
+};
+
+enum class RawKind { PointerDown, PointerMove, PointerUp, PointerCancel, Key, MouseButton, MouseMove, CancelAll };
+
+struct RawEvent {
+    RawEvent(RawKind k) : kind(k) {}
+    RawEvent(RawKind k, PointerKey p, int requested, glm::vec2 pos)
+        : kind(k), pointer(p), requestedId(requested), position(pos) {}
+    RawKind kind;
+    PointerKey pointer;
+    int requestedId = -1; // simulated touches keep the finger id they were given
+    glm::vec2 position{0.f};
+    int code = 0; // key or mouse button
+    bool down = false;
+};
+
+struct ActiveTouch {
+    PointerKey key;
+    Touch touch;
+};
+
+constexpr int kMouseButtons = 3;
+constexpr int kKeys = static_cast<int>(KeyCode::Count);
+
+struct State {
+    std::vector<RawEvent> queue;
+    std::vector<ActiveTouch> active;
+    std::vector<Touch> touches;
+    std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
+    std::array<bool, kMouseButtons> buttonHeld{}, buttonDown{}, buttonUp{};
+    glm::vec2 mouse{0.f};
+    bool mouseActsAsTouch = true;
+    int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+ActiveTouch* findTouch(const PointerKey& key) {
+    for (auto& t : state().active)
+        if (t.key == key) return &t;
+    return nullptr;
+}
+
+int freeFingerId() {
+    for (int id = 0;; ++id) {
+        bool used = std::any_of(state().active.begin(), state().active.end(),
+                                [id](const ActiveTouch& t) { return t.touch.fingerId == id; });
+        if (!used) return id;
+    }
+}
+
+bool ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+
+void queue(RawEvent e) { state().queue.push_back(e); }
+
+void setKey(int code, bool down) {
+    auto& s = state();
+    if (code <= 0 || code >= kKeys) return;
+    if (down && !s.keyHeld[code]) s.keyDown[code] = true;
+    if (!down && s.keyHeld[code]) s.keyUp[code] = true;
+    s.keyHeld[code] = down;
+}
+
+void setButton(int button, bool down) {
+    auto& s = state();
+    if (button < 0 || button >= kMouseButtons) return;
+    if (down && !s.buttonHeld[button]) s.buttonDown[button] = true;
+    if (!down && s.buttonHeld[button]) s.buttonUp[button] = true;
+    s.buttonHeld[button] = down;
+}
+
+// Applies one pointer event; false when it has to wait for the next frame so that this frame's phase is seen.
+bool applyPointer(const RawEvent& e) {
+    auto& s = state();
+    ActiveTouch* t = findTouch(e.pointer);
+    switch (e.kind) {
+    case RawKind::PointerDown: {
+        if (t) return !ended(t->touch.phase); // a finger lifted this frame comes down again next frame
+        ActiveTouch a;
+        a.key = e.pointer;
+        a.touch.fingerId = e.requestedId >= 0 ? e.requestedId : freeFingerId();
+        a.touch.phase = TouchPhase::Began;
+        a.touch.position = e.position;
+        a.touch.beganAt = Time::time();
+        s.active.push_back(a);
+        s.mouse = e.position;
+        return true;
+    }
+    case RawKind::PointerMove:
+        if (!t) return true;
+        if (ended(t->touch.phase)) return false;
+        t->touch.deltaPosition += e.position - t->touch.position;
+        t->touch.position = e.position;
+        if (t->touch.phase == TouchPhase::Stationary) t->touch.phase = TouchPhase::Moved;
+        s.mouse = e.position;
+        return true;
+    case RawKind::PointerUp:
+    case RawKind::PointerCancel:
+        if (!t) return true;
+        if (t->touch.phase == TouchPhase::Began || ended(t->touch.phase)) return false;
+        t->touch.deltaPosition += e.position - t->touch.position;
+        t->touch.position = e.position;
+        t->touch.phase = e.kind == RawKind::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
+        return true;
+    default:
+        return true;
+    }
+}
+
+void cancelAll() {
+    auto& s = state();
+    for (auto& t : s.active)
+        if (!ended(t.touch.phase)) t.touch.phase = TouchPhase::Canceled;
+    for (int k = 0; k < kKeys; ++k) setKey(k, false);
+    for (int b = 0; b < kMouseButtons; ++b) setButton(b, false);
+}
+
+// Records the button and gives the pointer event the left button means, if any.
+bool mouseButtonAsPointer(const RawEvent& e, RawEvent& pointer) {
+    auto& s = state();
+    s.mouse = e.position;
+    setButton(e.code, e.down);
+    if (e.code != 0) return false;
+    PointerKey key{Origin::Mouse, 0, 0};
+    if (e.down) {
+        // Shift + left drag steers the virtual tilt instead of touching.
+        bool steering = s.keyHeld[static_cast<int>(KeyCode::LeftShift)] ||
+                        s.keyHeld[static_cast<int>(KeyCode::RightShift)];
+        if (!s.mouseActsAsTouch || steering) return false;
+        pointer = {RawKind::PointerDown, key, -1, e.position};
+    } else {
+        pointer = {RawKind::PointerUp, key, -1, e.position};
+    }
+    return true;
+}
+
+KeyCode keyFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+    case SDL_SCANCODE_0: return KeyCode::Alpha0;
+    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+    case SDL_SCANCODE_SPACE: return KeyCode::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
+    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+    case SDL_SCANCODE_TAB: return KeyCode::Tab;
+    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
+    case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::None;
+    }
+}
+
+// Window size and drawable size of the event's window, asked from SDL when it knows the window.
+void refreshMetrics(uint32_t windowId) {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    if (!w) return;
+    auto& s = state();
+    SDL_GetWindowSize(w, &s.windowW, &s.windowH);
+    SDL_GL_GetDrawableSize(w, &s.drawableW, &s.drawableH);
+}
+
+// Mouse coordinates are window points with the origin at the top left; the result is drawable pixels
+// from the bottom left, so that the bottom-left pixel reads (0, 0).
+glm::vec2 fromWindow(int x, int y) {
+    auto& s = state();
+    if (s.windowW <= 0 || s.windowH <= 0) return {float(x), float(-y)};
+    float sx = s.drawableW > 0 ? float(s.drawableW) / float(s.windowW) : 1.f;
+    float sy = s.drawableH > 0 ? float(s.drawableH) / float(s.windowH) : 1.f;
+    return {float(x) * sx, float(s.windowH - 1 - y) * sy};
+}
+
+// Finger coordinates are normalised to the window, origin at the top left.
+glm::vec2 fromNormalized(float x, float y) {
+    auto& s = state();
+    float w = float(s.drawableW > 0 ? s.drawableW : s.windowW);
+    float h = float(s.drawableH > 0 ? s.drawableH : s.windowH);
+    return {x * w, (1.f - y) * h};
+}
+
+int mouseButtonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+    const auto& t = state().touches;
+    if (index < 0 || index >= static_cast<int>(t.size())) return Touch{};
+    return t[static_cast<size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() { return state().touches; }
+
+glm::vec2 Input::mousePosition() { return state().mouse; }
+
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && state().buttonHeld[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && state().buttonDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && state().buttonUp[b]; }
+void Input::setMouseActsAsTouch(bool on) { state().mouseActsAsTouch = on; }
+
+bool Input::GetKey(KeyCode k) { return state().keyHeld[static_cast<size_t>(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return state().keyDown[static_cast<size_t>(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return state().keyUp[static_cast<size_t>(k)]; }
+
+bool Input::anyKey() {
+    const auto& s = state();
+    return std::any_of(s.keyHeld.begin(), s.keyHeld.end(), [](bool b) { return b; }) ||
+           std::any_of(s.buttonHeld.begin(), s.buttonHeld.end(), [](bool b) { return b; });
+}
+
+Gyroscope& Input::gyro() {
+    static Gyroscope g;
+    return g;
+}
+
+void Input::SimulateTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
+    RawKind kind;
+    switch (phase) {
+    case TouchPhase::Began: kind = RawKind::PointerDown; break;
+    case TouchPhase::Moved: kind = RawKind::PointerMove; break;
+    case TouchPhase::Ended: kind = RawKind::PointerUp; break;
+    case TouchPhase::Canceled: kind = RawKind::PointerCancel; break;
+    default: return;
+    }
+    queue({kind, {Origin::Simulated, 0, fingerId}, fingerId, position});
+}
+
+void Input::SimulateKey(KeyCode key, bool down) {
+    RawEvent e{RawKind::Key};
+    e.code = static_cast<int>(key);
+    e.down = down;
+    queue(e);
+}
+
+void Input::SimulateMouseButton(int button, bool down, glm::vec2 position) {
+    RawEvent e{RawKind::MouseButton};
+    e.code = button;
+    e.down = down;
+    e.position = position;
+    queue(e);
+}
+
+void Input::SimulateMouseMove(glm::vec2 position) {
+    RawEvent e{RawKind::MouseMove};
+    e.position = position;
+    queue(e);
+}
+
+void Input::SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+    auto& s = state();
+    s.windowW = windowWidth;
+    s.windowH = windowHeight;
+    s.drawableW = drawableWidth;
+    s.drawableH = drawableHeight;
+}
+
+void Input::BeginFrame() {
+    auto& s = state();
+    s.active.erase(std::remove_if(s.active.begin(), s.active.end(),
+                                  [](const ActiveTouch& t) { return ended(t.touch.phase); }),
+                   s.active.end());
+    for (auto& t : s.active) {
+        t.touch.phase = TouchPhase::Stationary;
+        t.touch.deltaPosition = glm::vec2(0.f);
+    }
+    s.keyDown.fill(false);
+    s.keyUp.fill(false);
+    s.buttonDown.fill(false);
+    s.buttonUp.fill(false);
+}
+
+void Input::HandleEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (ev.key.repeat) return;
+        KeyCode k = keyFromScancode(ev.key.keysym.scancode);
+        if (k == KeyCode::None) return;
+        RawEvent e{RawKind::Key};
+        e.code = static_cast<int>(k);
+        e.down = ev.type == SDL_KEYDOWN;
+        queue(e);
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return; // fingers arrive as finger events
+        refreshMetrics(ev.motion.windowID);
+        glm::vec2 p = fromWindow(ev.motion.x, ev.motion.y);
+        queue({RawKind::MouseMove, {}, -1, p});
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (ev.button.which == SDL_TOUCH_MOUSEID) return;
+        int b = mouseButtonIndex(ev.button.button);
+        if (b < 0) return;
+        refreshMetrics(ev.button.windowID);
+        RawEvent e{RawKind::MouseButton};
+        e.code = b;
+        e.down = ev.type == SDL_MOUSEBUTTONDOWN;
+        e.position = fromWindow(ev.button.x, ev.button.y);
+        queue(e);
+        return;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        refreshMetrics(ev.tfinger.windowID);
+        RawKind kind = ev.type == SDL_FINGERDOWN   ? RawKind::PointerDown
+                       : ev.type == SDL_FINGERUP ? RawKind::PointerUp
+                                                 : RawKind::PointerMove;
+        PointerKey key{Origin::Finger, static_cast<int64_t>(ev.tfinger.touchId),
+                       static_cast<int64_t>(ev.tfinger.fingerId)};
+        queue({kind, key, -1, fromNormalized(ev.tfinger.x, ev.tfinger.y)});
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queue({RawKind::CancelAll});
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        queue({RawKind::CancelAll});
+        return;
+    default:
+        return;
+    }
+}
+
+void Input::ApplyQueued() {
+    auto& s = state();
+    std::vector<RawEvent> events;
+    events.swap(s.queue);
+    // Once one event of a pointer waits for the next frame, its later events wait too, keeping their order.
+    std::set<PointerKey> waiting;
+    auto pointer = [&](const RawEvent& e) {
+        if (waiting.count(e.pointer) || !applyPointer(e)) {
+            waiting.insert(e.pointer);
+            s.queue.push_back(e);
+        }
+    };
+    for (const RawEvent& e : events) {
+        switch (e.kind) {
+        case RawKind::PointerDown:
+        case RawKind::PointerMove:
+        case RawKind::PointerUp:
+        case RawKind::PointerCancel: pointer(e); break;
+        case RawKind::Key: setKey(e.code, e.down); break;
+        case RawKind::MouseButton: {
+            RawEvent p{RawKind::PointerMove};
+            if (mouseButtonAsPointer(e, p)) pointer(p);
+            break;
+        }
+        case RawKind::MouseMove:
+            s.mouse = e.position;
+            pointer({RawKind::PointerMove, {Origin::Mouse, 0, 0}, -1, e.position});
+            break;
+        case RawKind::CancelAll: cancelAll(); break;
+        }
+    }
+    s.touches.clear();
+    for (const auto& t : s.active) s.touches.push_back(t.touch);
+}
+
+void Input::Reset() {
+    auto& s = state();
+    int ww = s.windowW, wh = s.windowH, dw = s.drawableW, dh = s.drawableH;
+    s = State{};
+    s.windowW = ww;
+    s.windowH = wh;
+    s.drawableW = dw;
+    s.drawableH = dh;
+    gyro().Reset();
+}
+
+void Input::CancelAll() {
+    cancelAll();
+    auto& s = state();
+    s.touches.clear();
+    for (const auto& t : s.active) s.touches.push_back(t.touch);
+}
+
+} // namespace tw
