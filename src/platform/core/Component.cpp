@@ -34,7 +34,8 @@ void Component::setEnabled(bool enabled) {
 void Component::StartRoutine(Task<void> task) {
     routines_.setOwnerName(gameObject_ ? gameObject_->name() : typeName_);
     if (!isActiveAndEnabled() || destroying_) {
-        // A routine cannot run on an inactive host: it is stopped at once.
+        // A routine cannot run on an inactive host: it is stopped at once, at its first wait.
+        if (auto handle = task.release()) handle.destroy();
         return;
     }
     routines_.start(std::move(task));

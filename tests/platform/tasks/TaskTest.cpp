@@ -180,3 +180,24 @@ TEST_F(TaskTest, ARoutineThatFailsLogsTheHostNameAndIsForgotten) {
 
 } // namespace
 } // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(TaskTest, ARoutineStartedOnAnInactiveHostIsStoppedAtOnce) {
+    GameObject* obj = GameObject::Create("sleeping host");
+    obj->SetActive(false);
+    Host* host = obj->AddComponent<Host>();
+    bool resumed = false;
+    auto routine = [&]() -> Task<void> {
+        co_await NextFrame();
+        resumed = true;
+    };
+    host->StartRoutine(routine());
+    run(100);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(Scheduler::Main().waitingCount(), 0);
+}
+
+} // namespace
+} // namespace tw
