@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Scenes.h"
+#include "boot/globalMain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
@@ -16,6 +17,7 @@ static void configureFolders(const Options& o) {
     tw::AppFolders::setPackagedDataPath(o.packagedData.empty() ? TILTWISE_DEFAULT_PACKAGED_DATA : o.packagedData);
     tw::files::CreateDirectories(tw::AppFolders::appDataPath());
     tw::Log::SetFile(tw::AppFolders::appDataPath() + "/tiltwise.log");
+    globalMain::SetContentServerRoot(o.contentServer);
 }
 
 int RunApp(const Options& options) {

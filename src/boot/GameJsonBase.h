@@ -1,4 +1,4 @@
-// The singleton base of the manifests: one `inst` per derived type, set when the object is made.
+// The singleton base of the manifests: one `inst` per derived type.
 #pragma once
 
 template <class T>
@@ -10,8 +10,18 @@ public:
     GameJsonBase& operator=(const GameJsonBase&) = delete;
 
 protected:
-    GameJsonBase() { inst = static_cast<T*>(this); }
+    GameJsonBase() = default;
     virtual ~GameJsonBase() {
-        if (inst == static_cast<T*>(this)) inst = nullptr;
+        if (owner_ != this) return;
+        inst = nullptr;
+        owner_ = nullptr;
     }
+    // Called by T's constructor: while a base is being built the object is not a T yet.
+    void MakeInstance(T* self) {
+        inst = self;
+        owner_ = this;
+    }
+
+private:
+    static inline GameJsonBase* owner_ = nullptr;
 };

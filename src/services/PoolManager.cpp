@@ -60,15 +60,17 @@ void PoolManager::PutInPools(int GID, const std::shared_ptr<PoolBase>& record) {
 void PoolManager::CheckJoin(std::shared_ptr<PoolBase> record) {
     listRuningPools.push_back(std::move(record));
     tw::GameObject* host = host_.get();
+    PoolCheckHost* checker = host ? host->GetComponent<PoolCheckHost>() : nullptr;
     // A loop whose host was destroyed (a scene cleared under it) no longer runs, whatever runing says.
-    if (runing && host && host->GetComponent<PoolCheckHost>()->routineCount() > 0) return;
-    if (!host) {
+    if (runing && checker && checker->routineCount() > 0) return;
+    if (!checker) {
+        if (host) tw::DestroyImmediate(host);
         host = tw::GameObject::Create("PoolManager");
         host->DontDestroyOnLoad();
-        host->AddComponent<PoolCheckHost>();
+        checker = host->AddComponent<PoolCheckHost>();
         host_ = host;
     }
-    host->GetComponent<PoolCheckHost>()->StartRoutine(CheckLoop());
+    checker->StartRoutine(CheckLoop());
 }
 
 tw::Task<void> PoolManager::CheckLoop() {

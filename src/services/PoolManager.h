@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/Object.h"
 #include "platform/core/Template.h"
 #include "platform/tasks/Task.h"
 #include "services/PoolBase.h"
@@ -20,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-class PoolManager : public tw::Object {
+class PoolManager {
 public:
     // The pool of one template: its idle records in the order they came back.
     class PoolObject {
@@ -32,7 +31,9 @@ public:
     static inline PoolManager* inst = nullptr;
 
     PoolManager() = default;
-    ~PoolManager() override;
+    ~PoolManager();
+    PoolManager(const PoolManager&) = delete;
+    PoolManager& operator=(const PoolManager&) = delete;
     void InitPoolManager();
 
     bool isOpen() const { return _isOpen; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct MergeCase {
     std::string update;
     std::vector<Expected> entries;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.label; }
 
 class GameJsonManagerTest : public ::testing::TestWithParam<MergeCase> {
 protected:
