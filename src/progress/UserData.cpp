@@ -1,5 +1,9 @@
 #include "progress/UserData.h"
 
+#include "platform/log/Log.h"
+
+#include <optional>
+
 std::string UserData::ToJson() const {
     tw::OrderedJson o = tw::OrderedJson::object();
     o["ver"] = ver;
@@ -20,11 +24,19 @@ std::string UserData::ToJson() const {
 UserData UserData::FromJson(const tw::Json& json) {
     UserData data;
     tw::ReadJsonRecord(json, data);
-    if (const tw::Json* login = tw::FindMember(json, "lastlogin"); login && !login->is_null()) {
-        if (!login->is_string()) throw tw::JsonError("lastlogin: expected a date-time text, got " + std::string(login->type_name()));
-        auto parsed = tw::DateTime::Parse(login->get<std::string>());
-        if (!parsed) throw tw::JsonError("lastlogin: \"" + login->get<std::string>() + "\" is not a date-time");
-        data.lastlogin = *parsed;
+    // Nothing reads lastlogin, so a bad one must not cost the player the record: it is logged and
+    // stays "now". The ISO form with fractions and an offset is read to the second.
+    const tw::Json* login = tw::FindMember(json, "lastlogin");
+    if (!login || login->is_null()) return data;
+    std::optional<tw::DateTime> parsed;
+    if (login->is_string()) {
+        const std::string& text = login->get_ref<const std::string&>();
+        parsed = tw::DateTime::Parse(text);
+        if (!parsed && text.size() > 19) parsed = tw::DateTime::Parse(text.substr(0, 19));
     }
+    if (parsed)
+        data.lastlogin = *parsed;
+    else
+        tw::Log::Warning("user : lastlogin " + tw::WriteJson(*login) + " is not a date-time; the current time is used");
     return data;
 }

@@ -27,7 +27,7 @@ struct UserData {
     // Compact JSON, members in the record file's order, lastlogin as "yyyy-MM-dd HH:mm:ss".
     std::string ToJson() const;
     // Members matched ignoring case; absent ones keep their defaults. Throws tw::JsonError on a member
-    // of the wrong type and on a lastlogin that is not a date-time.
+    // of the wrong type; a lastlogin that is not a date-time is logged and left at its default.
     static UserData FromJson(const tw::Json& json);
 };
 

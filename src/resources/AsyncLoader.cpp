@@ -260,7 +260,8 @@ void AsyncLoader::CheckMax() {
 
 void AsyncLoader::Show(tw::Component* obj, const WebRequestPtr& /*request*/) {
     if (!obj) return;
-    // Raw images, images and sprite renderers are shown here once the UI widgets exist.
+    // Raw images, images and sprite renderers join here with the UI widgets (issue 7); no other kind can
+    // show a picture.
     tw::Log::Error("显示对象是未知类型.");
 }
 

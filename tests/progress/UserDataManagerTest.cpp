@@ -124,8 +124,7 @@ TEST_F(UserDataManagerTest, SaveWritesOnlyWhenThereAreChangesOrWhenItMust) {
 
 TEST_F(UserDataManagerTest, AnUnreadableFileGivesTheDefaultRecordAndIsKeptUntilTheNextSave) {
     for (const std::string& bad : {std::string("\x01\x02\xff garbage", 11), scramble("{\"lv\": }"),
-                                   scramble(R"({"lv": "five"})"), scramble(R"({"lastlogin": "yesterday"})"),
-                                   scramble("[1, 2]")}) {
+                                   scramble(R"({"lv": "five"})"), scramble("[1, 2]")}) {
         log.clear();
         test::WriteFile(recordPath(), bad);
         load();
@@ -140,6 +139,17 @@ TEST_F(UserDataManagerTest, AnUnreadableFileGivesTheDefaultRecordAndIsKeptUntilT
         EXPECT_EQ(unscrambledRecord().rfind("{\"ver\":1,", 0), 0u);
         store.reset();
     }
+}
+
+TEST_F(UserDataManagerTest, ABadLastLoginCostsNothingButItself) {
+    writeRecord(R"({"lv": 4, "lastlogin": "yesterday"})");
+    load();
+    EXPECT_EQ(store->userData().lv, 4);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "user : lastlogin \"yesterday\" is not a date-time"));
+    store.reset();
+    writeRecord(R"({"lv": 4, "lastlogin": "2024-03-05T07:08:09.1234567+08:00"})");
+    load();
+    EXPECT_EQ(store->userData().lastlogin.ToString(), "2024-03-05 07:08:09");
 }
 
 TEST_F(UserDataManagerTest, ANullRecordCountsAsNoRecord) {
