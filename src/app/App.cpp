@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Scenes.h"
+#include "boot/globalMain.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,7 @@ static void configureFolders(const Options& o) {
     tw::AppFolders::setPackagedDataPath(o.packagedData.empty() ? TILTWISE_DEFAULT_PACKAGED_DATA : o.packagedData);
     tw::files::CreateDirectories(tw::AppFolders::appDataPath());
     tw::Log::SetFile(tw::AppFolders::appDataPath() + "/tiltwise.log");
+    globalMain::SetContentServerRoot(o.contentServer);
 }
 
 static void configureInput(const Options& o) {

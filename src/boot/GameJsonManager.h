@@ -1,0 +1,73 @@
+// The resource manifest built from the packaged and the hot-update manifest texts: for every resource
+// name, the version to load and whether it ships in the package.
+#pragma once
+
+#include "boot/GameJsonBase.h"
+#include "boot/StreamAssetVer.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace manifest {
+
+// The "hotres" map of a manifest text. Throws tw::JsonError naming what is wrong when the text is not an
+// object whose "hotres" is an object of int32 versions.
+std::map<std::string, int32_t> ReadHotres(const tw::Json& manifest);
+
+// Adds the packaged entries of `build` to `dict`, then lets `update` override them: a strictly newer
+// hot-update version moves an entry to the content side, and a name only the hot-update text knows is
+// always content-side.
+void Merge(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, int32_t>& build,
+           const std::map<std::string, int32_t>* update);
+
+} // namespace manifest
+
+template <class T>
+class GameJsonManager : public GameJsonBase<T> {
+public:
+    std::map<std::string, StreamAssetVer> StreamResDict;
+    tw::Json jBuildJson;
+    // None when there is no hot-update text, or when it was ignored as malformed.
+    std::optional<tw::Json> jUpdateJson;
+
+    // A malformed packaged text ends start-up (it is part of the build). A malformed hot-update text comes
+    // from the network: it is ignored with a warning and the packaged manifest serves alone.
+    virtual void InitGameJsonManager(const std::string& build_json, const std::string& update_json) {
+        jBuildJson = tw::ParseJson(build_json);
+        auto build = manifest::ReadHotres(jBuildJson);
+        if (update_json.empty()) {
+            manifest::Merge(StreamResDict, build, nullptr);
+            return;
+        }
+        std::map<std::string, int32_t> update;
+        try {
+            tw::Json parsed = tw::ParseJson(update_json);
+            update = manifest::ReadHotres(parsed);
+            jUpdateJson = std::move(parsed);
+        } catch (const std::exception& e) {
+            tw::Log::Warning(std::string("Hot-update manifest ignored, the packaged manifest serves: ") + e.what());
+            manifest::Merge(StreamResDict, build, nullptr);
+            return;
+        }
+        manifest::Merge(StreamResDict, build, &update);
+    }
+
+    // The entry of a name, or nullptr (logged).
+    const StreamAssetVer* Get(const std::string& name) const {
+        auto it = StreamResDict.find(name);
+        if (it == StreamResDict.end()) {
+            tw::Log::Error("不存在的资源名:" + name);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    // The entry's downloadurl, or "" (logged).
+    std::string GetUrl(const std::string& name) const {
+        const StreamAssetVer* e = Get(name);
+        return e ? e->downloadurl() : std::string();
+    }
+};

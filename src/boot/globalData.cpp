@@ -1,0 +1,5 @@
+#include "boot/globalData.h"
+
+#include "boot/globalMain.h"
+
+std::string globalData::resUrl() { return globalMain::Url(); }

@@ -1,0 +1,89 @@
+#include "progress/UserManager.h"
+
+#include "progress/UserDataManager.h"
+
+#include <stdexcept>
+
+UserManager::UserManager() { inst = this; }
+
+UserManager::~UserManager() {
+    if (inst == this) inst = nullptr;
+}
+
+UserData& UserManager::userData() const {
+    if (!UserDataManager::inst) throw std::logic_error("UserManager: there is no player record (UserDataManager)");
+    return UserDataManager::inst->userData();
+}
+
+void UserManager::MarkForWriting() {
+    if (UserDataManager::inst) UserDataManager::inst->needWrite = true;
+}
+
+void UserManager::SaveSoon() {
+    if (UserDataManager::inst) UserDataManager::inst->delaySave();
+}
+
+void UserManager::UpdateData() {
+    userData().lastlogin = tw::DateTime::Now();
+    ConverMapData();
+}
+
+void UserManager::ConverMapData() {
+    UserData& data = userData();
+    while (static_cast<int>(data.levelpass.size()) < data.lv) data.levelpass.push_back(0);
+}
+
+void UserManager::UserLevelUp(int wonLv) {
+    UserData& data = userData();
+    const size_t slots = data.levelpass.size();
+    const bool unlocks = wonLv >= data.lv;
+    if (unlocks) data.lv = wonLv + 1;
+    ConverMapData();
+    if (unlocks || data.levelpass.size() != slots) MarkForWriting();
+}
+
+void UserManager::LevelStar(int lv, int num) {
+    UserData& data = userData();
+    if (lv < 1 || lv - 1 >= static_cast<int>(data.levelpass.size())) return;
+    int& best = data.levelpass[static_cast<size_t>(lv - 1)];
+    if (best >= num) return;
+    best = num;
+    MarkForWriting();
+}
+
+void UserManager::LvReset() {
+    userData().lv = 1;
+    MarkForWriting();
+}
+
+void UserManager::SetFps(bool showfps) {
+    userData().showfps = showfps;
+    SaveSoon();
+}
+
+void UserManager::MusicChanged(bool ison) {
+    userData().musicSwitch = ison;
+    SaveSoon();
+}
+
+void UserManager::SoundChanged(bool ison) {
+    userData().soundSwitch = ison;
+    SaveSoon();
+}
+
+void UserManager::VirbrateChanged(bool ison) {
+    userData().vibrationSwitch = ison;
+    SaveSoon();
+}
+
+void UserManager::AddGoldNext(int num) {
+    userData().gold_get += num;
+    MarkForWriting();
+}
+
+void UserManager::UpdateGold() {
+    UserData& data = userData();
+    if (data.gold_get <= 0) return;
+    data.gold += data.gold_get;
+    data.gold_get = 0;
+}

@@ -1,0 +1,270 @@
+#include "resources/AsyncLoader.h"
+
+#include "boot/GameJsonMain.h"
+#include "boot/globalData.h"
+#include "platform/io/AppFolders.h"
+#include "platform/io/Files.h"
+#include "platform/log/Log.h"
+#include "resources/AsyncExtensionTask.h"
+#include "resources/Functions.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string localUrl(const std::string& path) { return Functions::GetLocalPath() + "/" + path; }
+std::string packagedUrl(const std::string& path) { return Functions::GetStreamAssetsPath() + "/" + path; }
+std::string remoteUrl(const std::string& path) { return globalData::resUrl() + "/" + path; }
+
+// Control characters would garble the log line; show them as escapes.
+std::string printable(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c < 0x20) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool safePath(const std::string& path, const char* operation) {
+    if (tw::files::IsSafeRelativePath(path) && path.find('%') == std::string::npos) return true;
+    tw::Log::Error(std::string(operation) + ": refused unsafe resource path \"" + printable(path) +
+                   "\" (absolute, \"..\", backslash, NUL or percent sign)");
+    return false;
+}
+
+void dispose(const WebRequestPtr& request) {
+    if (request) request->Dispose();
+}
+
+} // namespace
+
+AsyncLoader::AsyncLoader() { inst = this; }
+
+AsyncLoader::~AsyncLoader() {
+    for (auto& [key, request] : _dictRES) dispose(request);
+    if (inst == this) inst = nullptr;
+}
+
+void AsyncLoader::InitAsyncLoader() { inst = this; }
+
+tw::Task<WebRequestPtr> AsyncLoader::ResLoader(std::string name) {
+    GameJsonMain* manifest = GameJsonMain::inst;
+    if (!manifest) {
+        tw::Log::Error("ResLoader: there is no resource manifest to look up " + name);
+        co_return nullptr;
+    }
+    const StreamAssetVer* entry = manifest->Get(name);
+    if (!entry) co_return nullptr;
+    std::string path = entry->downloadurl();
+    if (entry->bStream) co_return co_await packagedLoader(path);
+    co_return co_await AssetsLoader(path);
+}
+
+tw::Task<WebRequestPtr> AsyncLoader::packagedLoader(std::string path) {
+    if (path.find("/0.") != std::string::npos || path.find("/.") != std::string::npos)
+        tw::Log::Error("请不要加载名字是0或者空字符的资源," + path);
+    if (!safePath(path, "packagedLoader")) co_return nullptr;
+    std::string url = packagedUrl(path);
+    WebRequestPtr request = co_await AsyncExtensionTask::SendWebRequest(url);
+    if (request->success()) co_return request;
+    tw::Log::Error("本地streaming文件加载失败:" + request->error() + "," + url);
+    dispose(request);
+    co_return nullptr;
+}
+
+tw::Task<WebRequestPtr> AsyncLoader::AssetsLoader(std::string path) {
+    if (!safePath(path, "AssetsLoader")) co_return nullptr;
+    WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
+    if (local->success()) co_return local;
+    dispose(local);
+    std::string url = remoteUrl(path);
+    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+    if (remote->success())
+        SaveFile(path, remote->bytes());
+    else
+        tw::Log::Error("AssetsLoader下载CDN Asset错误:" + remote->error() + "," + url);
+    co_return remote;
+}
+
+tw::Task<std::string> AsyncLoader::txtLoader(std::string path) {
+    std::string output;
+    if (!safePath(path, "txtLoader")) co_return output;
+    WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
+    if (local->success()) {
+        output = local->text();
+        dispose(local);
+        co_return output;
+    }
+    dispose(local);
+    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(remoteUrl(path));
+    if (remote->success()) {
+        SaveFile(path, remote->bytes());
+        output = remote->text();
+    }
+    dispose(remote);
+    co_return output;
+}
+
+tw::Task<bool> AsyncLoader::perfabLoader(std::string path) {
+    tw::Ref<AsyncLoader> self(this);
+    CheckMax();
+    if (Has(path)) co_return true;
+    if (!safePath(path, "perfabLoader")) co_return false;
+    WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
+    if (!self) co_return false;
+    if (local->success()) {
+        DictAdd(path, local);
+        co_return true;
+    }
+    dispose(local);
+    std::string url = remoteUrl(path);
+    tw::Log::Info("url:" + url);
+    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+    if (!self) co_return false;
+    if (remote->success()) {
+        DictAdd(path, remote);
+        SaveFile(path, remote->bytes());
+        co_return true;
+    }
+    tw::Log::Error("taskloader下载CDN Asset错误:" + remote->error() + "," + url);
+    dispose(remote);
+    co_return false;
+}
+
+tw::Task<bool> AsyncLoader::pictureLoader(std::string path, tw::Component* obj, bool /*banner*/, std::string /*position*/) {
+    // Built outside the co_await: g++ 12 mishandles braced temporaries inside an awaited expression.
+    PictureLoad load{"pictureLoader", path, "", "", "", "地址不同,丢弃了", "地址不同2,丢弃了"};
+    co_return co_await LoadPicture(std::move(load), obj);
+}
+
+tw::Task<bool> AsyncLoader::jvgPictureLoader(std::string folder, std::string thumbName, std::string guid,
+                                             tw::Component* obj) {
+    std::string path = folder + "/" + (guid.empty() ? thumbName : guid) + "." + "jpg";
+    PictureLoad load{"jvgPictureLoader", path, folder, thumbName, guid, nullptr, nullptr};
+    co_return co_await LoadPicture(std::move(load), obj);
+}
+
+bool AsyncLoader::StillWanted(int gid, const std::string& path, const char* staleLine) const {
+    auto pending = _dictObject.find(gid);
+    if (pending == _dictObject.end()) return false;
+    if (pending->second.path == path) return true;
+    if (staleLine) tw::Log::Info(staleLine);
+    return false;
+}
+
+tw::Task<bool> AsyncLoader::LoadPicture(PictureLoad load, tw::Component* obj) {
+    tw::Ref<AsyncLoader> self(this);
+    CheckMax();
+    if (!obj) {
+        tw::Log::Error(std::string(load.operation) + ": no display object for " + load.path);
+        co_return false;
+    }
+    const int gid = obj->GetInstanceID();
+    tw::Ref<tw::Component> target(obj);
+    if (Has(load.path)) {
+        _dictObject.erase(gid);
+        Show(target.get(), _dictRES[load.path]);
+        co_return true;
+    }
+    if (!safePath(load.path, load.operation)) {
+        _dictObject.erase(gid);
+        co_return false;
+    }
+    _dictObject[gid] = LoadInfo{gid, load.guid, load.path, target};
+
+    WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(load.path));
+    if (!self) co_return false;
+    if (!StillWanted(gid, load.path, load.staleLocal)) {
+        dispose(local);
+        co_return false;
+    }
+    if (local->success()) {
+        _dictObject.erase(gid);
+        DictAdd(load.path, local);
+        Show(target.get(), local);
+        co_return true;
+    }
+    dispose(local);
+    // A guid picture that is not here yet is shown by its thumbnail; it is never downloaded by its guid.
+    if (!load.guid.empty()) co_return co_await jvgPictureLoader(load.folder, load.thumbName, "", target.get());
+
+    std::string url = remoteUrl(load.path);
+    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+    if (!self) co_return false;
+    if (!StillWanted(gid, load.path, load.staleRemote)) {
+        dispose(remote);
+        co_return false;
+    }
+    _dictObject.erase(gid);
+    if (remote->success()) {
+        DictAdd(load.path, remote);
+        Show(target.get(), remote);
+        SaveFile(load.path, remote->bytes());
+        co_return true;
+    }
+    tw::Log::Error("taskloader下载错误:" + remote->error() + "," + url);
+    dispose(remote);
+    co_return false;
+}
+
+WebRequestPtr AsyncLoader::GetWWW(const std::string& key) const {
+    auto it = _dictRES.find(key);
+    return it == _dictRES.end() ? nullptr : it->second;
+}
+
+WebRequestPtr AsyncLoader::GetSpriteAtlas(const std::string& name) const { return GetWWW(name + ".sa"); }
+
+const std::vector<uint8_t>* AsyncLoader::bytesGet(const std::string& key, const std::string& /*asset*/) const {
+    auto it = _dictRES.find(key);
+    return it == _dictRES.end() ? nullptr : &it->second->bytes();
+}
+
+std::shared_ptr<tw::Texture> AsyncLoader::textureGet(const std::string& key) const {
+    WebRequestPtr request = GetWWW(key);
+    if (!request) return nullptr;
+    auto texture = tw::Texture::FromImage(request->bytes().data(), request->bytes().size(), key);
+    if (!texture) tw::Log::Error("textureGet: the cached " + key + " is not a PNG or JPG picture");
+    return texture;
+}
+
+void AsyncLoader::DictAdd(const std::string& key, WebRequestPtr request) {
+    if (Has(key)) return;
+    _dictRES.emplace(key, std::move(request));
+    _listRES.push_back(key);
+}
+
+void AsyncLoader::DictDelete(const std::string& key) {
+    auto it = _dictRES.find(key);
+    if (it == _dictRES.end()) return;
+    WebRequestPtr request = std::move(it->second);
+    _dictRES.erase(it);
+    auto listed = std::find(_listRES.begin(), _listRES.end(), key);
+    if (listed != _listRES.end()) _listRES.erase(listed);
+    dispose(request);
+}
+
+void AsyncLoader::CheckMax() {
+    if (static_cast<int>(_dictRES.size()) <= memMax) return;
+    while (!_listRES.empty() && static_cast<int>(_listRES.size()) > memMax) {
+        std::string oldest = _listRES.front();
+        DictDelete(oldest);
+    }
+}
+
+void AsyncLoader::Show(tw::Component* obj, const WebRequestPtr& /*request*/) {
+    if (!obj) return;
+    // Raw images, images and sprite renderers join here with the UI widgets (issue 7); no other kind can
+    // show a picture.
+    tw::Log::Error("显示对象是未知类型.");
+}
+
+void AsyncLoader::SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    Functions::StreamWriter(tw::AppFolders::appDataPath() + "/" + path, bytes);
+}

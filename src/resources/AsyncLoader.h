@@ -1,0 +1,104 @@
+// The single way the game fetches resource files: every fetch is a GET, of file:// URLs below the packaged
+// and the app data folders as well as of the content server. Resource loads hand the completed request to
+// the caller; cached loads keep it in a cache of at most `memMax` requests; picture loads discard results
+// that a display object no longer waits for.
+//
+// Relative paths come from the manifest and the server, so every one is checked before it is fetched or
+// written: an absolute path, "..", a backslash, NUL or a percent sign (which the URL layer would decode
+// into any of those) is refused with an error line and a failed result, so nothing is ever read from or
+// written to outside its folder.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/io/Web.h"
+#include "platform/render/Texture.h"
+#include "platform/tasks/Task.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using WebRequestPtr = std::shared_ptr<tw::WebRequest>;
+
+// A picture load in flight for one display object.
+struct LoadInfo {
+    int gid = 0;
+    std::string guid;
+    // The path whose result the object waits for; a load for any other path discards its result.
+    std::string path;
+    tw::Ref<tw::Component> obj;
+};
+
+class AsyncLoader : public tw::Object {
+public:
+    static inline AsyncLoader* inst = nullptr;
+
+    AsyncLoader();
+    ~AsyncLoader() override;
+    void InitAsyncLoader();
+
+    // Resource loads: the request belongs to the caller, who disposes it.
+    // By manifest name: packaged or content side. Nothing for a name the manifest lacks.
+    tw::Task<WebRequestPtr> ResLoader(std::string name);
+    // Below the packaged data folder. Nothing when the GET fails.
+    tw::Task<WebRequestPtr> packagedLoader(std::string path);
+    // The app data folder, else the content server (a download is kept in the app data folder). The
+    // server's request is the result even when it failed; nothing only for a refused path.
+    tw::Task<WebRequestPtr> AssetsLoader(std::string path);
+    // The body text from the app data folder or the server; "" when both fail.
+    tw::Task<std::string> txtLoader(std::string path);
+
+    // Cached loads.
+    // True once the package is in the cache.
+    tw::Task<bool> perfabLoader(std::string path);
+    // True when the picture was shown on the object. The banner flag and position are not used.
+    tw::Task<bool> pictureLoader(std::string path, tw::Component* obj, bool banner = false, std::string position = "");
+    // folder/(guid or thumbName).jpg; a guid picture missing locally falls back to its thumbnail.
+    tw::Task<bool> jvgPictureLoader(std::string folder, std::string thumbName, std::string guid, tw::Component* obj);
+
+    // Readers over the cache.
+    WebRequestPtr GetWWW(const std::string& key) const;
+    WebRequestPtr GetSpriteAtlas(const std::string& name) const;
+    // The cached body, valid until the key is evicted; nullptr when not cached.
+    const std::vector<uint8_t>* bytesGet(const std::string& key, const std::string& asset = "") const;
+    // The cached body decoded as a PNG or JPG picture; nullptr when not cached or not a picture (logged).
+    std::shared_ptr<tw::Texture> textureGet(const std::string& key) const;
+
+    // A key already cached keeps its first request.
+    void DictAdd(const std::string& key, WebRequestPtr request);
+    // Removes and disposes a cached request.
+    void DictDelete(const std::string& key);
+
+    // Pending picture loads by the display object's instance id.
+    std::unordered_map<int, LoadInfo> _dictObject;
+    std::unordered_map<std::string, WebRequestPtr> _dictRES;
+    // The keys of _dictRES, oldest first.
+    std::deque<std::string> _listRES;
+    int memMax = 500;
+
+private:
+    // One picture load: `path` is what the object waits for; a guid load falls back to folder/thumbName.jpg.
+    struct PictureLoad {
+        const char* operation;
+        std::string path;
+        std::string folder;
+        std::string thumbName;
+        std::string guid;
+        // Logged when the object has been given another picture by the end of the local or the remote GET.
+        const char* staleLocal;
+        const char* staleRemote;
+    };
+    tw::Task<bool> LoadPicture(PictureLoad load, tw::Component* obj);
+    // Whether the object of `gid` still waits for `path`; logs `staleLine` (when given) if it waits for another.
+    bool StillWanted(int gid, const std::string& path, const char* staleLine) const;
+    bool Has(const std::string& key) const { return _dictRES.count(key) > 0; }
+    // Evicts the oldest requests while more than memMax are cached.
+    void CheckMax();
+    void Show(tw::Component* obj, const WebRequestPtr& request);
+    // Writes a download into the app data folder (atomically, folders created on the way).
+    static void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
+};
