@@ -137,7 +137,7 @@ TEST_F(BuildFixture, ErrorsNameTheSourceFileAndLine) {
         {"unknown kind", "content.json",
          "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"source\": \"raw/notes.bin\"},\n"
          "{\"name\": \"b\", \"kind\": \"sprites\"}]}",
-         R"(content\.json:3: resources\[1\]: unknown kind "sprites" \(known: datafile, package, copy\))"},
+         R"(content\.json:3: resources\[1\]: unknown kind "sprites" \(known: datafile, package, copy, levels\))"},
         {"unknown member", "content.json",
          "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"sources\": \"raw/notes.bin\"}]}",
          R"(content\.json:2: "a": unknown member "sources" for kind "copy")"},

@@ -1,44 +1,22 @@
 #include "content/Package.h"
-#include "content/Report.h"
 
-#include <gtest/gtest.h>
-#include <zip.h>
+#include "ToolTestSupport.h"
+#include "content/Report.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
+#include <zip.h>
 
 namespace tw::content {
 namespace {
 
-Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using testing::ReadWithLibzip;
+using testing::ZipEntry;
 
-struct ZipEntry {
-    std::string name;
-    std::string data;
-    uint16_t method;
-};
-
-// Read back with libzip directly, the way the game opens packages.
-std::vector<ZipEntry> ReadWithLibzip(const Bytes& bytes) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    EXPECT_NE(archive, nullptr) << zip_error_strerror(&error);
-    std::vector<ZipEntry> entries;
-    if (!archive) return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(archive, i, 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, i, 0);
-        EXPECT_EQ(zip_fread(file, data.data(), st.size), static_cast<zip_int64_t>(st.size));
-        zip_fclose(file);
-        entries.push_back({st.name, data, st.comp_method});
-    }
-    zip_close(archive);
-    return entries;
+Bytes B(std::string_view text) {
+    return Bytes(text.begin(), text.end());
 }
 
 std::vector<PackageAsset> SampleAssets() {
@@ -88,7 +66,8 @@ TEST(Package, AssetKindFollowsTheExtension) {
                  {"f.ttf", AssetKind::Font},    {"f.otf", AssetKind::Font},    {"s.wav", AssetKind::Audio},
                  {"s.ogg", AssetKind::Audio},   {"m.glb", AssetKind::Model},   {"t.tpl", AssetKind::Template},
                  {"notes.txt", std::nullopt},   {"png", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(AssetKindOf(c.name), c.kind) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(AssetKindOf(c.name), c.kind) << c.name;
 }
 
 TEST(Package, RefusesWhatTheGameCouldNotLoad) {

@@ -52,10 +52,11 @@ protected:
     }
 
     TempDir root;
-    std::unique_ptr<ContentServer> server;
-    std::unique_ptr<httplib::Client> client;
+    // Before the server: it logs from its own threads until it is destroyed.
     std::mutex logMutex;
     std::vector<std::string> log;
+    std::unique_ptr<ContentServer> server;
+    std::unique_ptr<httplib::Client> client;
 };
 
 TEST_F(ServeFixture, AnswersWithTheFilesBytesAndLogsEachRequest) {
@@ -70,13 +71,14 @@ TEST_F(ServeFixture, AnswersWithTheFilesBytesAndLogsEachRequest) {
     ASSERT_TRUE(data);
     EXPECT_EQ(data->status, 200);
     EXPECT_EQ(data->body, DataBytes());
-    EXPECT_TRUE(Logged("127.0.0.1 GET " + kDataPath + " 200 300 bytes"));
 
     for (const char* missing : {"/game/none.json", "/../../etc/passwd", "/game/tiltwise/res/zh_window/V1", "/"}) {
         auto res = http.Get(missing);
         ASSERT_TRUE(res) << missing;
         EXPECT_EQ(res->status, 404) << missing;
     }
+    server->Stop(); // the server logs a request after answering it; stopping waits for its threads
+    EXPECT_TRUE(Logged("127.0.0.1 GET " + kDataPath + " 200 300 bytes"));
 }
 
 TEST_F(ServeFixture, InjectsEveryFaultOnlyWhereAsked) {
@@ -117,8 +119,8 @@ TEST_F(ServeFixture, InjectsEveryFaultOnlyWhereAsked) {
             EXPECT_NE(received, DataBytes());
         }
         if (c.fault == Fault::Hang) EXPECT_GE(elapsed, std::chrono::milliseconds(50));
-        EXPECT_TRUE(Logged(std::string("fault=") + std::string(FaultName(c.fault))));
         server->Stop();
+        EXPECT_TRUE(Logged(std::string("fault=") + std::string(FaultName(c.fault))));
     }
 }
 

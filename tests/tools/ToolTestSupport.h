@@ -1,8 +1,12 @@
-// Helpers for the content tool's tests: small file readers and writers beside the shared temp folder.
+// Helpers for the content tool's tests: small file readers and writers beside the shared temp folder, and a
+// package reader that uses libzip directly, the way the game opens packages.
 #pragma once
 
 #include "content/Files.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +37,40 @@ inline std::map<std::string, Bytes> ReadTree(const std::filesystem::path& dir) {
 
 using TempDir = tw::test::TempDir;
 
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    uint16_t method;
+};
+
+// Read back with libzip directly, the way the game opens packages.
+inline std::vector<ZipEntry> ReadWithLibzip(const Bytes& bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(archive, nullptr) << zip_error_strerror(&error);
+    std::vector<ZipEntry> entries;
+    if (!archive) {
+        zip_source_free(source);
+        return entries;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, i, 0, &st);
+        std::string data(st.size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        EXPECT_EQ(zip_fread(file, data.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(file);
+        entries.push_back({st.name, data, st.comp_method});
+    }
+    zip_close(archive);
+    return entries;
+}
+
 // The repository's own content folder.
-inline std::filesystem::path RepositoryContent() { return TILTWISE_CONTENT_SOURCE; }
+inline std::filesystem::path RepositoryContent() {
+    return TILTWISE_CONTENT_SOURCE;
+}
 
 } // namespace tw::content::testing

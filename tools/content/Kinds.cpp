@@ -1,6 +1,7 @@
 #include "content/Kinds.h"
 
 #include "content/DataFile.h"
+#include "content/Levels.h"
 #include "content/Manifest.h"
 #include "content/Package.h"
 #include "content/Report.h"
@@ -62,6 +63,7 @@ const std::vector<KindDef>& Kinds() {
         {"datafile", {"source", "check"}, true, BuildDataFile},
         {"package", {"assets"}, true, BuildPackage},
         {"copy", {"source"}, true, BuildCopy},
+        {"levels", {"source", "table", "models"}, false, BuildLevels},
     };
     return kinds;
 }
