@@ -7,6 +7,8 @@
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
+#include "platform/native/NativeMessages.h"
+#include "platform/native/SimulatedSdk.h"
 #include "platform/tasks/Clock.h"
 
 #include <memory>
@@ -34,6 +36,12 @@ int RunApp(const Options& options) {
     }
     tw::Engine engine(*clock);
     engine.addModule(&tw::WebClient::Main());
+#ifndef __ANDROID__
+    tw::SimulatedSdk::Behaviour sdk;
+    tw::SimulatedSdk::ParseBehaviour(options.sdk, sdk);
+    tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>(sdk));
+#endif
+    engine.addModule(&tw::NativeMessages::Module());
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {

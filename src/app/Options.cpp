@@ -12,6 +12,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--content-server", o.contentServer, "Content-server root, scheme and host")
         ->capture_default_str();
     cli.add_option("--scene", o.scene, "Open this scene instead of the game");
+    cli.add_option("--sdk", o.sdk, "Behaviour of the simulated native SDK (desktop only)")
+        ->check(CLI::IsMember({"normal", "no-fill", "init-fail", "no-native"}))
+        ->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

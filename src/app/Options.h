@@ -10,6 +10,8 @@ struct Options {
     std::string packagedData;
     std::string contentServer = "http://127.0.0.1:8480";
     std::string scene;
+    // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".
+    std::string sdk = "normal";
 };
 
 // Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).
