@@ -32,6 +32,12 @@ template <class T> const T& expect(const auto& storage, JavaValue::Kind want, Ja
     throw JavaError(std::string("expected a ") + JavaValue::KindName(want) + " result, got " +
                     JavaValue::KindName(have));
 }
+// Whole numbers keep a ".0", as Java prints them, so that a double never reads like an int.
+std::string javaNumber(std::string text) {
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+}
+
 } // namespace
 
 bool JavaValue::asBool() const {
@@ -74,9 +80,9 @@ std::string JavaValue::describe() const {
     case Kind::Long:
         return std::to_string(asLong()) + "L";
     case Kind::Float:
-        return fmt::format("{}f", asFloat());
+        return javaNumber(fmt::format("{}", asFloat())) + "f";
     case Kind::Double:
-        return fmt::format("{}", asDouble());
+        return javaNumber(fmt::format("{}", asDouble()));
     case Kind::String:
         return "\"" + asString() + "\"";
     case Kind::Object:
