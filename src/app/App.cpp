@@ -15,6 +15,8 @@
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
+#include "platform/native/NativeMessages.h"
+#include "platform/native/SimulatedSdk.h"
 #include "platform/tasks/Clock.h"
 
 #include <memory>
@@ -60,6 +62,12 @@ int RunApp(const Options& options) {
     tw::AudioSystem audio(options.headless ? tw::AudioOutput::None : tw::AudioOutput::Device);
     engine.addModule(&audio);
     tw::RegisterAudioComponents();
+#ifndef __ANDROID__
+    tw::SimulatedSdk::Behaviour sdk;
+    tw::SimulatedSdk::ParseBehaviour(options.sdk, sdk);
+    tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>(sdk));
+#endif
+    engine.addModule(&tw::NativeMessages::Module());
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {

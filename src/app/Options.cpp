@@ -14,6 +14,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--scene", o.scene, "Open this scene instead of the game");
     cli.add_option("--tilt-script", o.tiltScript, "Take the device tilt from this tilt script (replays, demos)");
     cli.add_flag("--no-tilt", o.noTilt, "Act as a device without a gyroscope");
+    cli.add_option("--sdk", o.sdk, "Behaviour of the simulated native SDK (desktop only)")
+        ->check(CLI::IsMember({"normal", "no-fill", "init-fail", "no-native"}))
+        ->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

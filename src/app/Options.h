@@ -12,6 +12,8 @@ struct Options {
     std::string scene;
     std::string tiltScript; // play the tilt from this file instead of the device
     bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
+    // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".
+    std::string sdk = "normal";
 };
 
 // Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).

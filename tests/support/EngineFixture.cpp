@@ -5,6 +5,9 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
 #include "platform/io/Web.h"
+#include "platform/native/JavaBridge.h"
+#include "platform/native/NativeMessages.h"
+#include "platform/native/SimulatedSdk.h"
 
 #include <filesystem>
 #include <random>
@@ -31,6 +34,9 @@ void EngineFixture::SetUp() {
     Prefs::Reload();
     engine = std::make_unique<Engine>(clock);
     engine->addModule(&WebClient::Main());
+    // A fresh simulated SDK, so nothing queued by an earlier test reaches this one.
+    engine->addModule(&NativeMessages::Module());
+    JavaBridge::SetBackend(std::make_unique<SimulatedSdk>());
     SceneManager::Register(0, "splash", nullptr);
     SceneManager::Register(1, "main", nullptr);
     SceneManager::LoadScene(0);

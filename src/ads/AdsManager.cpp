@@ -1,0 +1,201 @@
+#include "ads/AdsManager.h"
+
+#include "analytics/AndroidManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/native/NativeMessages.h"
+
+#include <map>
+
+namespace {
+
+using Event = AdsEvent<> AdsManager::*;
+
+// Messages that only raise their event; the two init messages also set the flag.
+const std::map<std::string, Event>& messageEvents() {
+    static const std::map<std::string, Event> table = {
+        {AdsManager::SPLASH_REQUEST, &AdsManager::onSplashRequest},
+        {AdsManager::SPLASH_LOADED, &AdsManager::onSplashLoaded},
+        {AdsManager::SPLASH_FAILED, &AdsManager::onSplashLoadedFailed},
+        {AdsManager::SPLASH_IMPRESSION, &AdsManager::onSplashImpression},
+        {AdsManager::BANNER_IM, &AdsManager::onBannerImpression},
+        {AdsManager::BANNER_CLICK, &AdsManager::onBannerClick},
+        {AdsManager::BANNER_FAILED, &AdsManager::onBannerLoadedFailed},
+        {AdsManager::INTERSTITIAL_REQUESTING, &AdsManager::onInterstitialRequest},
+        {AdsManager::INTERSTITIAL_LOADED, &AdsManager::onInterstitialLoaded},
+        {AdsManager::INTERSTITIAL_FAILED, &AdsManager::onInterstitialLoadedFailed},
+        {AdsManager::INTERSTITIAL_OPEN, &AdsManager::onInterstitialOpen},
+        {AdsManager::INTERSTITIAL_CLOSE, &AdsManager::onInterstitialClose},
+        {AdsManager::INTERSTITIAL_CLICK, &AdsManager::onInterstitialClick},
+        {AdsManager::REWARD_REQUESTING, &AdsManager::onRewardRequest},
+        {AdsManager::REWARD_LOADED, &AdsManager::onRewardLoaded},
+        {AdsManager::REWARD_FAILED, &AdsManager::onRewardLoadFialed},
+        {AdsManager::REWARD_OPEN, &AdsManager::onRewardOpen},
+        // Closed before its end.
+        {AdsManager::REWARD_CLOSE, &AdsManager::onRewardInterrupt},
+        {AdsManager::REWARD_PLAY_ERROR, &AdsManager::onRewardPlayError},
+        {AdsManager::REWARD_COMPLETE, &AdsManager::onRewardComplete},
+        {AdsManager::REWARD_CLICK, &AdsManager::onRewardClick},
+        {AdsManager::NATIVE_LOADED, &AdsManager::onNativeLoaded},
+        {AdsManager::NATIVE_FAILED, &AdsManager::onNativeLoadedFailed},
+        {AdsManager::NATIVE_CLICK, &AdsManager::onNativeClick},
+        {AdsManager::NATIVE_OPEN, &AdsManager::onNativeOpen},
+        {AdsManager::NATIVE_CLOSE, &AdsManager::onNativeClose},
+        {AdsManager::INTERSPAGE_LOADED, &AdsManager::onIntersPageLoaded},
+        {AdsManager::INTERSPAGE_FAILED, &AdsManager::onIntersPageLoadedFailed},
+        {AdsManager::INTERSPAGE_OPEN, &AdsManager::onIntersPageOpen},
+        {AdsManager::INTERSPAGE_CLOSE, &AdsManager::onIntersPageClose},
+        {AdsManager::INTERSPAGE_CLICK, &AdsManager::onIntersPageClick},
+    };
+    return table;
+}
+
+void registerReceivers() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    tw::NativeMessages::Register<AdsManager>("Callback", &AdsManager::Callback);
+    tw::NativeMessages::Register<AdsManager>("GetIDCallback", &AdsManager::GetIDCallback);
+    tw::NativeMessages::Register<AdsManager>("ImpressionCallback", &AdsManager::ImpressionCallback);
+    tw::NativeMessages::Register<AdsManager>("AnalyticsCallback", &AdsManager::AnalyticsCallback);
+    tw::NativeMessages::Register<AdsManager>("ReyunAttributionCallback", &AdsManager::ReyunAttributionCallback);
+}
+
+tw::JavaObject activity() {
+    return AndroidManager::GetCurrentlyActivity();
+}
+
+} // namespace
+
+void AdsManager::Awake() {
+    registerReceivers();
+    if (!instance) instance = this;
+    gameObject().DontDestroyOnLoad();
+    AndroidAdsManager = tw::JavaBridge::StaticObject("com.velmor.ads.AdsManager");
+}
+
+tw::JavaValue AdsManager::native(const std::string& method, const tw::JavaArgs& args) {
+    // An empty handle throws to the caller.
+    return AndroidAdsManager.Call(method, args);
+}
+
+void AdsManager::Init() {
+    tw::Log::Info("初始化广告");
+    if (!AndroidAdsManager) {
+        tw::Log::Error("聚合初始化异常");
+        return;
+    }
+    native("initAds", {activity()});
+}
+
+std::string AdsManager::GetIPAddress() {
+    return native("getRealCountry", {}).asOptionalString().value_or("");
+}
+bool AdsManager::CheckGdprStatus() {
+    return native("getGDPRStatus", {}).asBool();
+}
+void AdsManager::LoadSplash(bool isTop) {
+    native("loadSplash", {activity(), isTop});
+}
+void AdsManager::ShowSplash() {
+    native("showSplash", {activity()});
+}
+void AdsManager::ShowBanner(bool isTop) {
+    native("showBanner", {activity(), isTop});
+}
+void AdsManager::HideBanenr() {
+    native("hideBanner", {});
+}
+bool AdsManager::IsAvailableInterstitial() {
+    return native("hasInterstitial", {activity()}).asBool();
+}
+void AdsManager::ShowInterstitial(const std::string& scenes) {
+    native("showInterstitial", {activity(), scenes});
+}
+bool AdsManager::IsAvailableIntersPage() {
+    return native("hasIntersPage", {activity()}).asBool();
+}
+void AdsManager::ShowIntersPage(const std::string& scenes) {
+    native("showIntersPage", {activity(), scenes});
+}
+bool AdsManager::IsAvailableRewardVideo() {
+    return native("hasRewardVideo", {activity()}).asBool();
+}
+void AdsManager::ShowRewardVideo(const std::string& scenes) {
+    native("showRewardVideo", {activity(), scenes});
+}
+// Server-side reward verification and the advertising-id prompt exist on the other phone platform only.
+void AdsManager::ShowRewardVideoVerify(const std::string&) {}
+void AdsManager::GetIOSIDFA() {}
+void AdsManager::AgreeGDPR(bool isAuthorization) {
+    native("agreeGDPR", {isAuthorization});
+}
+void AdsManager::AgreeCOPPA(bool state) {
+    native("agreeCOPPA", {state});
+}
+void AdsManager::LoadInterstitialAD() {
+    native("loadInterstitialAd", {activity()});
+}
+void AdsManager::LoadRewardedAD() {
+    native("loadRewardedAd", {activity()});
+}
+void AdsManager::LoadNative(double weight, double height) {
+    native("loadNativeAd", {activity(), weight, height});
+}
+bool AdsManager::IsAvailableNative() {
+    return native("hasNative", {}).asBool();
+}
+void AdsManager::ShowNative(double x, double y) {
+    native("showNativeAd", {activity(), x, y});
+}
+void AdsManager::HideNative() {
+    native("hideNative", {});
+}
+void AdsManager::SetAdSoundEnable(bool isEnable) {
+    native("setAdSoundEnable", {isEnable});
+}
+void AdsManager::SetTopOnChannel(const std::string& channel) {
+    native("setChannel", {channel});
+}
+void AdsManager::SetTopOnSupChannel(const std::string& channel) {
+    native("setSubChannel", {channel});
+}
+void AdsManager::SetDownloadDialog(bool isShow) {
+    native("showAppDialog", {isShow});
+}
+
+void AdsManager::Callback(const std::optional<std::string>& message) {
+    tw::Log::Info("VLSDK.AdsManager.Callback - " + message.value_or(""));
+    if (!message) return;
+    if (*message == INIT_SUCCEED) {
+        isInitAdsSucceed = true;
+        onInitAdsSucceed.Invoke();
+        return;
+    }
+    if (*message == INIT_FAIL) {
+        isInitAdsSucceed = false;
+        onInitAdsFailed.Invoke();
+        return;
+    }
+    auto it = messageEvents().find(*message);
+    if (it != messageEvents().end()) (this->*(it->second)).Invoke();
+}
+
+void AdsManager::GetIDCallback(const std::string& id) {
+    onGetAdvertismentID.Invoke(id);
+}
+
+void AdsManager::ImpressionCallback(const std::string& data) {
+    tw::Log::Info("用户级别的数据返回" + data);
+    onImpressionDataCallback.Invoke(data);
+}
+
+void AdsManager::AnalyticsCallback(const std::string& network) {
+    tw::Log::Info("adjustnetwork返回" + network);
+    onAnalyticsCallback.Invoke(network);
+}
+
+void AdsManager::ReyunAttributionCallback(const std::string& attribution) {
+    tw::Log::Info("热云归因数据返回" + attribution);
+    onReyunAttributionCallback.Invoke(attribution);
+}

@@ -1,0 +1,83 @@
+#include "ads/FakeAds.h"
+
+#include "ads/AdsManager.h"
+#include "platform/tasks/Waits.h"
+#include "services/TimerSchedule.h"
+
+#include <stdexcept>
+
+namespace {
+
+AdsManager& ads() {
+    AdsManager* a = AdsManager::instance.get();
+    if (!a) throw std::runtime_error("FakeAds: no AdsManager instance to raise the ad event on");
+    return *a;
+}
+
+void setActive(const tw::Ref<tw::GameObject>& panel, bool active) {
+    if (panel) panel->SetActive(active);
+}
+
+} // namespace
+
+void FakeAds::Start() {
+    if (!instance) instance = this;
+}
+
+int FakeAds::drawDelay() {
+    return std::uniform_int_distribution<int>(0, 9)(random_);
+}
+
+void FakeAds::ShowBanner(bool top) {
+    setActive(top ? TopBanner : BottomBanner, true);
+    ads().onBannerImpression.Invoke();
+}
+
+void FakeAds::HideBanner() {
+    if (TopBanner && TopBanner->activeSelf())
+        TopBanner->SetActive(false);
+    else if (BottomBanner && BottomBanner->activeSelf())
+        BottomBanner->SetActive(false);
+}
+
+void FakeAds::ShowInterstitial() {
+    setActive(Interstitial, true);
+    ads().onInterstitialOpen.Invoke();
+}
+
+void FakeAds::OnCloseInterstitial() {
+    setActive(Interstitial, false);
+    ads().onInterstitialClose.Invoke();
+    TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { ads().onInterstitialLoaded.Invoke(); });
+}
+
+void FakeAds::ShowRewardVideo() {
+    setActive(RewardVideo, true);
+    ads().onRewardOpen.Invoke();
+    StartRoutine(CountDown());
+}
+
+void FakeAds::OnClickCloseRewardVideo() {
+    setActive(RewardVideo, false);
+    isStop = !isCompleteWatchRewardVideo;
+    if (isCompleteWatchRewardVideo)
+        ads().onRewardComplete.Invoke();
+    else
+        ads().onRewardInterrupt.Invoke();
+    TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { ads().onRewardLoaded.Invoke(); });
+}
+
+tw::Task<void> FakeAds::CountDown() {
+    isCompleteWatchRewardVideo = false;
+    int32_t t = rewardVideoTimeLength;
+    while (t > 0) {
+        if (isStop) co_await tw::NextFrame();
+        if (rewardVideoCountTimeText) rewardVideoCountTimeText->SetText(std::to_string(t));
+        --t;
+        co_await tw::WaitSeconds(1.0);
+    }
+    if (t == 0) {
+        if (rewardVideoCountTimeText) rewardVideoCountTimeText->SetText("");
+        isCompleteWatchRewardVideo = true;
+    }
+}

@@ -1,0 +1,15 @@
+#include "analytics/AndroidManager.h"
+
+namespace {
+tw::CachedJavaObject currentlyActivity([] { return tw::JavaBridge::HostActivity(); });
+}
+
+tw::JavaObject AndroidManager::GetCurrentlyActivity() {
+    return currentlyActivity.get();
+}
+
+tw::JavaObject AndroidManager::GetContext() {
+    tw::JavaObject activity = GetCurrentlyActivity();
+    if (!activity) return {};
+    return activity.Call("getApplicationContext").asObject();
+}

@@ -1,0 +1,116 @@
+#include "analytics/BWAnalytics.h"
+
+#include "analytics/AndroidManager.h"
+
+namespace {
+
+tw::CachedJavaObject nativeManager([] {
+    return tw::JavaBridge::StaticObject("com.velmor.analytics.thinking.ThinkingManager");
+});
+tw::CachedJavaObject hostActivity([] { return AndroidManager::GetCurrentlyActivity(); });
+
+void send(const std::string& method, const tw::JavaArgs& args) {
+    if (auto& m = BWAnalytics::AnalyitcsInstance()) m.Call(method, args);
+}
+
+} // namespace
+
+BWAnalytics::ArgumentList BWAnalytics::Args(const std::string& key, const std::string& value) {
+    return {JsonMap{{key, value}}};
+}
+
+BWAnalytics::ArgumentList BWAnalytics::Args(const std::string& key, int value) {
+    return Args(key, std::to_string(value));
+}
+
+std::string BWAnalytics::ArgsText(const ArgumentList& args) {
+    return args.empty() ? "" : Json::Serialize(args);
+}
+
+const tw::JavaObject& BWAnalytics::AnalyitcsInstance() {
+    return nativeManager.get();
+}
+tw::JavaObject BWAnalytics::currentlyActivity() {
+    return hostActivity.get();
+}
+
+void BWAnalytics::InitBWAnalytics(const std::string& appName, const std::string& appId, const std::string& url) {
+    auto& m = AnalyitcsInstance();
+    if (!m) return;
+    tw::JavaObject activity = currentlyActivity();
+    tw::JavaObject context = activity ? activity.Call("getApplicationContext").asObject() : tw::JavaObject();
+    m.Call("initThinkingData", {context, appName, appId, url});
+}
+
+void BWAnalytics::LogLaunchWithType(const std::string& type, const std::string& reason, const ArgumentList& args) {
+    send("logLaunchEventWithType", {type, reason, ArgsText(args)});
+}
+
+void BWAnalytics::LogPageViewBeginEventWithPage(const std::string& page, const ArgumentList& args) {
+    send("logPageViewBeginEventWithPage", {page, ArgsText(args)});
+}
+
+void BWAnalytics::LogPageViewEndEventWithPage(const std::string& page, const ArgumentList& args) {
+    send("logPageViewEndEventWithPage", {page, ArgsText(args)});
+}
+
+void BWAnalytics::LogClickEventWithPage(const std::string& page, const std::string& container,
+                                        const std::string& action, const ArgumentList& args) {
+    send("logClickEventWithPage", {page, container, action, ArgsText(args)});
+}
+
+void BWAnalytics::LogTaskEventWithPageNew(const std::string& page, const std::string& container,
+                                          const std::string& action, bool status, const ArgumentList& args) {
+    send("logTaskEventWithPage", {page, container, action, status, ArgsText(args)});
+}
+
+void BWAnalytics::LogTaskEventWithPage(const std::string& page, const std::string& container, const std::string& action,
+                                       bool status, const std::optional<std::string>& args) {
+    send("logTaskEventWithPageAds", {page, container, action, status, args});
+}
+
+void BWAnalytics::LogShowEventWithPage(const std::string& page, const std::string& container, const std::string& action,
+                                       const ArgumentList& args) {
+    send("logShowEventWithPage", {page, container, action, ArgsText(args)});
+}
+
+void BWAnalytics::SetUserProperty(const std::string& userProperty, bool once) {
+    send("setUserProperty", {userProperty, once});
+}
+
+void BWAnalytics::AddUserProperty(const std::string& userProperty) {
+    send("addUserProperty", {userProperty});
+}
+void BWAnalytics::UpdateUserProperty() {
+    send("updateUserProperty", {});
+}
+void BWAnalytics::ResetSession() {
+    send("resetSession", {});
+}
+void BWAnalytics::IncreaseRewardShowCount() {
+    send("IncreaseRewardShowCount", {});
+}
+void BWAnalytics::IncreaseInterstitialShowCount() {
+    send("increaseInterstitialShowCount", {});
+}
+void BWAnalytics::IncreaseNativeShowCount() {
+    send("IncreaseNativeShowCount", {});
+}
+void BWAnalytics::IncreaseBannerShowCount() {
+    send("IncreaseBannerShowCount", {});
+}
+void BWAnalytics::IncreaseSplashShowCount() {
+    send("IncreaseSplashShowCount", {});
+}
+void BWAnalytics::InterspageShowCount() {}
+
+void BWAnalytics::UpdateTrackerNetwork(const std::string& network, const std::string& campaign,
+                                       const std::string& adGroup, const std::string& creative) {
+    send("updateTrackerNetwork", {network, campaign, adGroup, creative});
+}
+
+std::string BWAnalytics::GetDeviceId() {
+    auto& m = AnalyitcsInstance();
+    if (!m) return "";
+    return m.Call("getDistinctId").asOptionalString().value_or("");
+}

@@ -1,0 +1,340 @@
+// JNI behind the Java bridge. Methods are found by reflection (public methods by name and argument count
+// whose parameter types accept the boxed arguments, primitives matching their boxes) and invoked with
+// Method.invoke, so the caller never writes a JNI signature; results come back boxed and are unboxed here.
+// Classes load through the activity's class loader, which sees the app's classes from any thread.
+// Messages from Java arrive through com.tiltwise.NativeMessages.send(object, method, text).
+#ifdef __ANDROID__
+
+#include "platform/native/jni/JniBackend.h"
+
+#include "platform/native/NativeMessages.h"
+
+#include <SDL.h>
+#include <SDL_system.h>
+#include <jni.h>
+#include <string>
+
+namespace tw {
+
+namespace {
+
+JNIEnv* env() {
+    return static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+}
+
+std::u16string toUtf16(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            ++i;
+        } else {
+            cp = len == 1 ? c : c & (0xFF >> (len + 1));
+            bool ok = true;
+            for (size_t k = 1; k < len; ++k) {
+                unsigned char cc = static_cast<unsigned char>(s[i + k]);
+                ok = ok && (cc & 0xC0) == 0x80;
+                cp = (cp << 6) | (cc & 0x3F);
+            }
+            if (!ok) cp = 0xFFFD;
+            i += ok ? len : 1;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(JNIEnv* e, jstring s) {
+    if (!s) return {};
+    const jsize n = e->GetStringLength(s);
+    const jchar* chars = e->GetStringChars(s, nullptr);
+    std::string out;
+    for (jsize i = 0; i < n; ++i) {
+        char32_t cp = chars[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (chars[++i] - 0xDC00);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    e->ReleaseStringChars(s, chars);
+    return out;
+}
+
+jstring newString(JNIEnv* e, const std::string& s) {
+    std::u16string u = toUtf16(s);
+    return e->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
+}
+
+class JniRef final : public JavaObject::Ref {
+public:
+    JniRef(JNIEnv* e, jobject local, bool isClass) : object_(e->NewGlobalRef(local)), isClass_(isClass) {}
+    ~JniRef() override {
+        if (JNIEnv* e = env()) e->DeleteGlobalRef(object_);
+    }
+    jobject object() const { return object_; }
+    bool isClass() const override { return isClass_; }
+    std::string className() const override {
+        JNIEnv* e = env();
+        e->PushLocalFrame(8);
+        jclass classClass = e->FindClass("java/lang/Class");
+        jmethodID getName = e->GetMethodID(classClass, "getName", "()Ljava/lang/String;");
+        jobject cls = isClass_ ? object_ : e->GetObjectClass(object_);
+        std::string name = toUtf8(e, static_cast<jstring>(e->CallObjectMethod(cls, getName)));
+        e->PopLocalFrame(nullptr);
+        return name;
+    }
+
+private:
+    jobject object_;
+    bool isClass_;
+};
+
+// Local references for one call; released together when it ends.
+class LocalFrame {
+public:
+    explicit LocalFrame(JNIEnv* e, jint capacity = 32) : e_(e) { e_->PushLocalFrame(capacity); }
+    ~LocalFrame() { e_->PopLocalFrame(nullptr); }
+
+private:
+    JNIEnv* e_;
+};
+
+// The pending Java exception as a JavaError (and cleared), if there is one.
+void throwPending(JNIEnv* e, const std::string& what) {
+    jthrowable t = e->ExceptionOccurred();
+    if (!t) return;
+    e->ExceptionClear();
+    jclass throwable = e->FindClass("java/lang/Throwable");
+    jmethodID toString = e->GetMethodID(throwable, "toString", "()Ljava/lang/String;");
+    std::string text = toUtf8(e, static_cast<jstring>(e->CallObjectMethod(t, toString)));
+    if (e->ExceptionCheck()) e->ExceptionClear();
+    throw JavaError(what + ": " + text);
+}
+
+class JniBackend final : public JavaBackend {
+public:
+    JavaObject findClass(const std::string& className) override {
+        JNIEnv* e = env();
+        JavaObject activity = hostActivity();
+        if (!e || !activity) return {};
+        LocalFrame frame(e);
+        jobject act = static_cast<JniRef*>(activity.ref())->object();
+        jmethodID getLoader = e->GetMethodID(e->GetObjectClass(act), "getClassLoader", "()Ljava/lang/ClassLoader;");
+        jobject loader = e->CallObjectMethod(act, getLoader);
+        if (e->ExceptionCheck() || !loader) {
+            e->ExceptionClear();
+            return {};
+        }
+        jclass loaderClass = e->FindClass("java/lang/ClassLoader");
+        jmethodID loadClass = e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+        jobject cls = e->CallObjectMethod(loader, loadClass, newString(e, className));
+        if (e->ExceptionCheck() || !cls) {
+            e->ExceptionClear();
+            return {};
+        }
+        return JavaObject(std::make_shared<JniRef>(e, cls, true));
+    }
+
+    JavaObject hostActivity() override {
+        if (!activity_) {
+            JNIEnv* e = env();
+            jobject local = e ? static_cast<jobject>(SDL_AndroidGetActivity()) : nullptr;
+            if (!local) return {};
+            activity_ = JavaObject(std::make_shared<JniRef>(e, local, false));
+            e->DeleteLocalRef(local);
+        }
+        return activity_;
+    }
+
+    JavaValue callStatic(const JavaObject& javaClass, const std::string& method, const JavaArgs& args) override {
+        return invoke(javaClass, method, args, true);
+    }
+
+    JavaValue call(const JavaObject& object, const std::string& method, const JavaArgs& args) override {
+        return invoke(object, method, args, false);
+    }
+
+private:
+    static jobject objectOf(const JavaObject& handle) {
+        auto* ref = dynamic_cast<JniRef*>(handle.ref());
+        if (!ref) throw JavaError("not a JNI handle");
+        return ref->object();
+    }
+
+    static jobject box(JNIEnv* e, const JavaValue& v) {
+        auto boxed = [e](const char* cls, const char* sig, auto value) {
+            jclass c = e->FindClass(cls);
+            jmethodID valueOf = e->GetStaticMethodID(c, "valueOf", sig);
+            return e->CallStaticObjectMethod(c, valueOf, value);
+        };
+        switch (v.kind()) {
+        case JavaValue::Kind::Null:
+            return nullptr;
+        case JavaValue::Kind::Bool:
+            return boxed("java/lang/Boolean", "(Z)Ljava/lang/Boolean;", jboolean(v.asBool()));
+        case JavaValue::Kind::Int:
+            return boxed("java/lang/Integer", "(I)Ljava/lang/Integer;", jint(v.asInt()));
+        case JavaValue::Kind::Long:
+            return boxed("java/lang/Long", "(J)Ljava/lang/Long;", jlong(v.asLong()));
+        // Varargs promote float to double; Float.valueOf(F) reads it back as a float.
+        case JavaValue::Kind::Float:
+            return boxed("java/lang/Float", "(F)Ljava/lang/Float;", jdouble(v.asFloat()));
+        case JavaValue::Kind::Double:
+            return boxed("java/lang/Double", "(D)Ljava/lang/Double;", jdouble(v.asDouble()));
+        case JavaValue::Kind::String:
+            return newString(e, v.asString());
+        case JavaValue::Kind::Object:
+            return e->NewLocalRef(objectOf(v.asObject()));
+        }
+        return nullptr;
+    }
+
+    // Whether a parameter of type `param` takes the argument.
+    static bool accepts(JNIEnv* e, jclass param, const JavaValue& v, jobject boxedArg) {
+        auto primitive = [&](const char* boxClass) {
+            jclass c = e->FindClass(boxClass);
+            jfieldID type = e->GetStaticFieldID(c, "TYPE", "Ljava/lang/Class;");
+            jobject prim = e->GetStaticObjectField(c, type);
+            return e->IsSameObject(param, prim) || e->IsAssignableFrom(c, param);
+        };
+        switch (v.kind()) {
+        case JavaValue::Kind::Null: {
+            jclass classClass = e->FindClass("java/lang/Class");
+            jmethodID isPrimitive = e->GetMethodID(classClass, "isPrimitive", "()Z");
+            return !e->CallBooleanMethod(param, isPrimitive);
+        }
+        case JavaValue::Kind::Bool:
+            return primitive("java/lang/Boolean");
+        case JavaValue::Kind::Int:
+            return primitive("java/lang/Integer");
+        case JavaValue::Kind::Long:
+            return primitive("java/lang/Long");
+        case JavaValue::Kind::Float:
+            return primitive("java/lang/Float");
+        case JavaValue::Kind::Double:
+            return primitive("java/lang/Double");
+        case JavaValue::Kind::String:
+            return e->IsAssignableFrom(e->FindClass("java/lang/String"), param);
+        case JavaValue::Kind::Object:
+            return e->IsInstanceOf(boxedArg, param);
+        }
+        return false;
+    }
+
+    static JavaValue unbox(JNIEnv* e, jobject r) {
+        if (!r) return {};
+        auto is = [&](const char* cls) { return e->IsInstanceOf(r, e->FindClass(cls)); };
+        auto get = [&](const char* cls, const char* name, const char* sig) {
+            return e->GetMethodID(e->FindClass(cls), name, sig);
+        };
+        if (is("java/lang/String")) return toUtf8(e, static_cast<jstring>(r));
+        if (is("java/lang/Boolean"))
+            return static_cast<bool>(e->CallBooleanMethod(r, get("java/lang/Boolean", "booleanValue", "()Z")));
+        if (is("java/lang/Long"))
+            return JavaValue::Long(e->CallLongMethod(r, get("java/lang/Long", "longValue", "()J")));
+        if (is("java/lang/Float")) return e->CallFloatMethod(r, get("java/lang/Float", "floatValue", "()F"));
+        if (is("java/lang/Double")) return e->CallDoubleMethod(r, get("java/lang/Double", "doubleValue", "()D"));
+        // Integer, Short and Byte all read as an int.
+        if (is("java/lang/Number"))
+            return static_cast<int>(e->CallIntMethod(r, get("java/lang/Number", "intValue", "()I")));
+        return JavaObject(std::make_shared<JniRef>(e, r, false));
+    }
+
+    JavaValue invoke(const JavaObject& handle, const std::string& name, const JavaArgs& args, bool isStatic) {
+        JNIEnv* e = env();
+        if (!e) throw JavaError("no JNI environment");
+        LocalFrame frame(e, 64);
+        const std::string what = (isStatic ? "static " : "") + handle.describe() + "." + name;
+        jobject target = objectOf(handle);
+        jclass cls = isStatic ? static_cast<jclass>(target) : e->GetObjectClass(target);
+
+        jobjectArray boxed =
+            e->NewObjectArray(static_cast<jsize>(args.size()), e->FindClass("java/lang/Object"), nullptr);
+        for (size_t i = 0; i < args.size(); ++i) {
+            jobject b = box(e, args[i]);
+            throwPending(e, what);
+            e->SetObjectArrayElement(boxed, static_cast<jsize>(i), b);
+            e->DeleteLocalRef(b);
+        }
+
+        jclass classClass = e->FindClass("java/lang/Class");
+        jclass methodClass = e->FindClass("java/lang/reflect/Method");
+        jclass modifierClass = e->FindClass("java/lang/reflect/Modifier");
+        jmethodID getMethods = e->GetMethodID(classClass, "getMethods", "()[Ljava/lang/reflect/Method;");
+        jmethodID getName = e->GetMethodID(methodClass, "getName", "()Ljava/lang/String;");
+        jmethodID getParams = e->GetMethodID(methodClass, "getParameterTypes", "()[Ljava/lang/Class;");
+        jmethodID getModifiers = e->GetMethodID(methodClass, "getModifiers", "()I");
+        jmethodID invokeId =
+            e->GetMethodID(methodClass, "invoke", "(Ljava/lang/Object;[Ljava/lang/Object;)Ljava/lang/Object;");
+        jmethodID isStaticId = e->GetStaticMethodID(modifierClass, "isStatic", "(I)Z");
+
+        auto methods = static_cast<jobjectArray>(e->CallObjectMethod(cls, getMethods));
+        throwPending(e, what);
+        jobject chosen = nullptr;
+        const jsize count = e->GetArrayLength(methods);
+        for (jsize i = 0; i < count && !chosen; ++i) {
+            LocalFrame each(e, 16);
+            jobject m = e->GetObjectArrayElement(methods, i);
+            if (toUtf8(e, static_cast<jstring>(e->CallObjectMethod(m, getName))) != name) continue;
+            if (static_cast<bool>(e->CallStaticBooleanMethod(modifierClass, isStaticId,
+                                                             e->CallIntMethod(m, getModifiers))) != isStatic)
+                continue;
+            auto params = static_cast<jobjectArray>(e->CallObjectMethod(m, getParams));
+            if (e->GetArrayLength(params) != static_cast<jsize>(args.size())) continue;
+            bool fits = true;
+            for (size_t k = 0; k < args.size() && fits; ++k) {
+                jobject argK = e->GetObjectArrayElement(boxed, static_cast<jsize>(k));
+                fits = accepts(e, static_cast<jclass>(e->GetObjectArrayElement(params, static_cast<jsize>(k))), args[k],
+                               argK);
+            }
+            // Kept past this element's local frame.
+            if (fits) chosen = e->NewGlobalRef(m);
+        }
+        if (!chosen) throw JavaError("java.lang.NoSuchMethodError: " + what + " for these arguments");
+
+        jobject result = e->CallObjectMethod(chosen, invokeId, isStatic ? nullptr : target, boxed);
+        e->DeleteGlobalRef(chosen);
+        throwPending(e, what);
+        return unbox(e, result);
+    }
+
+    JavaObject activity_;
+};
+
+} // namespace
+
+std::unique_ptr<JavaBackend> MakeJniBackend() {
+    return std::make_unique<JniBackend>();
+}
+
+} // namespace tw
+
+extern "C" JNIEXPORT void JNICALL Java_com_tiltwise_NativeMessages_send(JNIEnv* e, jclass, jstring object,
+                                                                        jstring method, jstring message) {
+    std::optional<std::string> text;
+    if (message) text = tw::toUtf8(e, message);
+    tw::NativeMessages::Post(tw::toUtf8(e, object), tw::toUtf8(e, method), std::move(text));
+}
+
+#endif
