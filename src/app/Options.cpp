@@ -12,6 +12,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--content-server", o.contentServer, "Content-server root, scheme and host")
         ->capture_default_str();
     cli.add_option("--scene", o.scene, "Open this scene instead of the game");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of one frame (see --screenshot-frame) to this file");
+    cli.add_option("--screenshot-frame", o.screenshotFrame, "The frame that --screenshot captures (1 the first)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

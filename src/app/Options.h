@@ -10,6 +10,8 @@ struct Options {
     std::string packagedData;
     std::string contentServer = "http://127.0.0.1:8480";
     std::string scene;
+    std::string screenshot;  // PNG of one frame
+    int screenshotFrame = 5; // 1 the first frame
 };
 
 // Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).

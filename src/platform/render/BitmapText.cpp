@@ -54,20 +54,26 @@ void Draw(Texture& target, float x, float y, const std::string& text, float line
     const int w = target.width(), h = target.height();
     if (w <= 0 || h <= 0 || text.empty()) return;
     const float scale = lineHeight / kLineUnits;
-    // Coverage of each pixel by the union of the strokes (overlaps at joins are clamped).
+    // Each stroke is drawn a little fatter as a capsule (a box with its short sides rounded), and strokes join
+    // by taking the larger coverage: the font's stair-stepped diagonals run together into smooth, rounded
+    // letters instead of blocks.
+    const float grow = 0.22f * scale;
     std::vector<float> coverage(static_cast<size_t>(w) * h, 0.f);
     for (const Quad& q : layout(text)) {
-        float x0 = x + q.x0 * scale, x1 = x + q.x1 * scale, y0 = y + q.y0 * scale, y1 = y + q.y1 * scale;
-        int px0 = std::max(0, static_cast<int>(std::floor(x0))), px1 = std::min(w - 1, static_cast<int>(std::ceil(x1)));
-        int py0 = std::max(0, static_cast<int>(std::floor(y0))), py1 = std::min(h - 1, static_cast<int>(std::ceil(y1)));
-        for (int py = py0; py <= py1; ++py) {
-            float cy = std::min(y1, py + 1.f) - std::max(y0, static_cast<float>(py));
-            if (cy <= 0.f) continue;
+        float x0 = x + q.x0 * scale - grow, x1 = x + q.x1 * scale + grow;
+        float y0 = y + q.y0 * scale - grow, y1 = y + q.y1 * scale + grow;
+        float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
+        float radius = std::min(hx, hy);
+        int px0 = std::max(0, static_cast<int>(std::floor(x0 - 1))), px1 = std::min(w - 1, static_cast<int>(std::ceil(x1 + 1)));
+        int py0 = std::max(0, static_cast<int>(std::floor(y0 - 1))), py1 = std::min(h - 1, static_cast<int>(std::ceil(y1 + 1)));
+        for (int py = py0; py <= py1; ++py)
             for (int px = px0; px <= px1; ++px) {
-                float cx = std::min(x1, px + 1.f) - std::max(x0, static_cast<float>(px));
-                if (cx > 0.f) coverage[static_cast<size_t>(py) * w + px] += cx * cy;
+                float dx = std::abs(px + 0.5f - cx) - (hx - radius), dy = std::abs(py + 0.5f - cy) - (hy - radius);
+                float distance = std::hypot(std::max(dx, 0.f), std::max(dy, 0.f)) + std::min(std::max(dx, dy), 0.f) - radius;
+                float c = std::clamp(0.5f - distance, 0.f, 1.f);
+                float& cell = coverage[static_cast<size_t>(py) * w + px];
+                cell = std::max(cell, c);
             }
-        }
     }
     auto& pixels = target.mutablePixels();
     for (size_t i = 0; i < coverage.size(); ++i) {

@@ -32,7 +32,7 @@ enum class CameraClearFlags {
 struct SkyGradient {
     glm::vec3 zenith{0.23f, 0.45f, 0.78f};
     glm::vec3 horizon{0.72f, 0.84f, 0.94f};
-    glm::vec3 ground{0.36f, 0.38f, 0.42f};
+    glm::vec3 ground{0.30f, 0.36f, 0.50f};
     float sunGlow = 0.35f;
 };
 

@@ -113,8 +113,11 @@ void main() {
     float nv = max(dot(n, v), 0.0);
 
     if (uShading == 2) {
+        // Lit without shadows, so facets still read, then the emission on top, stronger at the rim.
+        vec3 glow = albedo * hemisphere(n);
+        for (int i = 0; i < uLightCount; ++i) glow += albedo * uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
         float rim = pow(1.0 - nv, 2.0);
-        vec3 glow = albedo * (0.35 + 0.65 * hemisphere(n)) + uEmission * (1.0 + 1.5 * rim);
+        glow = glow * 0.6 + uEmission * (0.7 + 1.3 * rim);
         fragColor = vec4(toDisplay(glow), base.a);
         return;
     }

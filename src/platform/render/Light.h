@@ -41,10 +41,10 @@ public:
 
 // Ambient light from the sky above and the ground below, blended by the surface's normal.
 struct RenderSettings {
-    static inline glm::vec3 ambientSkyColor{0.62f, 0.70f, 0.82f};
-    static inline glm::vec3 ambientEquatorColor{0.48f, 0.50f, 0.52f};
-    static inline glm::vec3 ambientGroundColor{0.30f, 0.27f, 0.25f};
-    static inline float ambientIntensity = 0.75f;
+    static inline glm::vec3 ambientSkyColor{0.64f, 0.72f, 0.84f};
+    static inline glm::vec3 ambientEquatorColor{0.58f, 0.60f, 0.64f};
+    static inline glm::vec3 ambientGroundColor{0.36f, 0.33f, 0.31f};
+    static inline float ambientIntensity = 0.85f;
 };
 
 } // namespace tw

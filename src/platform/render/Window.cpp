@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 
 namespace tw {
 
@@ -32,10 +33,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (main_) return fail("a window is already open");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
 
-    // Fit the phone shape into the display's usable area.
+    // Fit the phone shape into the display's usable area (the offscreen driver's display is imaginary).
     int w = std::max(64, settings.width), h = std::max(64, settings.height);
     SDL_Rect usable;
-    if (settings.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && std::string(driver) == "offscreen";
+    if (settings.fitDisplay && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         float fit = std::min({1.f, 0.92f * usable.w / w, 0.92f * usable.h / h});
         w = static_cast<int>(w * fit);
         h = static_cast<int>(h * fit);

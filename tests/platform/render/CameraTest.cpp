@@ -2,10 +2,14 @@
 #include "platform/io/Files.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/ScreenEffect.h"
 #include "platform/render/Screen.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
+
+#include <stdexcept>
 
 namespace tw {
 namespace {
@@ -170,6 +174,66 @@ TEST_F(CameraTest, ScreenshotWithoutAWindowIsAnErrorAndTheRunGoesOn) {
     EXPECT_FALSE(renderer->screenshotPending());
     EXPECT_FALSE(files::Exists(*appData / "shot.png"));
     step();
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+struct EffectCall {
+    const RenderTexture* source;
+    const RenderTexture* destination;
+    bool toFrame;
+    glm::ivec2 size;
+};
+
+struct RecordingEffect : ScreenEffect {
+    std::vector<EffectCall>* calls;
+    explicit RecordingEffect(std::vector<EffectCall>* c) : calls(c) {}
+    void Render(RenderTexture& source, RenderTexture& destination) override {
+        calls->push_back({&source, &destination, destination.isFrame(), {destination.width(), destination.height()}});
+    }
+};
+
+TEST_F(CameraTest, EffectsRunInOrderEachReadingWhatTheLastWroteAndTheLastWritesTheFrame) {
+    Camera* c = makeCamera();
+    std::vector<EffectCall> calls;
+    RecordingEffect first(&calls), second(&calls), third(&calls);
+    c->AddEffect(&first);
+    c->AddEffect(&second);
+    c->AddEffect(&third);
+    c->AddEffect(&second); // once only
+    step();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].source, calls[0].destination);
+    EXPECT_EQ(calls[2].source, calls[1].destination);
+    EXPECT_FALSE(calls[0].toFrame);
+    EXPECT_FALSE(calls[1].toFrame);
+    EXPECT_TRUE(calls[2].toFrame);
+    EXPECT_EQ(calls[2].size, glm::ivec2(540, 960));
+    c->RemoveEffect(&second);
+    calls.clear();
+    step();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].toFrame);
+}
+
+struct ThrowingEffect : ScreenEffect {
+    void Render(RenderTexture&, RenderTexture&) override { throw std::runtime_error("effect broke"); }
+};
+
+TEST_F(CameraTest, AnEffectThatThrowsIsLoggedAndTheFrameGoesOn) {
+    Camera* c = makeCamera();
+    ThrowingEffect bad;
+    std::vector<EffectCall> calls;
+    RecordingEffect after(&calls);
+    c->AddEffect(&bad);
+    c->AddEffect(&after);
+    step();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "effect broke"));
+    EXPECT_EQ(calls.size(), 1u);
 }
 
 } // namespace
