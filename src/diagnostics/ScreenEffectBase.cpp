@@ -17,9 +17,15 @@ std::shared_ptr<tw::Material> ScreenEffectBase::CheckShaderAndCreatMat(const std
     return made;
 }
 
-void ScreenEffectBase::OnEnable() {
+void ScreenEffectBase::joinCamera() {
     camera_ = gameObject().GetComponent<tw::Camera>();
     if (camera_) camera_->AddEffect(this);
+}
+
+void ScreenEffectBase::OnEnable() { joinCamera(); }
+
+void ScreenEffectBase::LateUpdate() {
+    if (!camera_) joinCamera();
 }
 
 void ScreenEffectBase::OnDisable() {

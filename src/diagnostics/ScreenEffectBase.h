@@ -21,8 +21,11 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // A camera added to the object after the effect is found here.
+    void LateUpdate() override;
 
 private:
+    void joinCamera();
     std::shared_ptr<tw::Material> CheckShaderAndCreatMat(const std::shared_ptr<tw::Shader>& shader,
                                                          const std::shared_ptr<tw::Material>& material);
     tw::Ref<tw::Camera> camera_;

@@ -55,6 +55,15 @@ TEST_F(ColorCorrectionCtrlTest, SettingsStartAtOneAndTheEffectJoinsItsCameraWhil
     EXPECT_TRUE(camera->effects().empty());
 }
 
+TEST_F(ColorCorrectionCtrlTest, AnEffectAddedBeforeItsCameraJoinsItOnTheNextFrame) {
+    GameObject* o = GameObject::Create("Late camera");
+    auto* early = o->AddComponent<ColorCorrectionCtrl>();
+    auto* late = o->AddComponent<tw::Camera>();
+    EXPECT_TRUE(late->effects().empty());
+    step();
+    EXPECT_EQ(late->effects(), std::vector<tw::ScreenEffect*>{early});
+}
+
 TEST_F(ColorCorrectionCtrlTest, MaterialIsMadeOnceFromTheShaderAndAgainWhenTheShaderChanges) {
     EXPECT_EQ(effect->Material(), nullptr) << "no shader, no material";
     effect->shader = ColorCorrectionCtrl::DefaultShader();

@@ -20,7 +20,8 @@ std::string Header(bool gles) {
     "    vec3 over = max(c - 0.8, vec3(0.0));\n"                                                               \
     "    c = min(c, vec3(0.8)) + over / (1.0 + over / 0.2);\n"                                                 \
     "    return pow(c, vec3(1.0 / 2.2));\n"                                                                    \
-    "}\n"
+    "}\n"                                                                                                     \
+    "float dither() { return (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0; }\n"
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -118,7 +119,7 @@ void main() {
         for (int i = 0; i < uLightCount; ++i) glow += albedo * uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
         float rim = pow(1.0 - nv, 2.0);
         glow = glow * 0.6 + uEmission * (0.7 + 1.3 * rim);
-        fragColor = vec4(toDisplay(glow), base.a);
+        fragColor = vec4(toDisplay(glow) + dither(), base.a);
         return;
     }
 
@@ -142,7 +143,8 @@ void main() {
     vec3 fresnelView = f0 + (1.0 - f0) * pow(1.0 - nv, 5.0);
     color += hemisphere(r) * fresnelView * uSmoothness * 0.6;
     color += uEmission;
-    fragColor = vec4(toDisplay(color), base.a);
+    // Dithered against banding across large, gently lit surfaces.
+    fragColor = vec4(toDisplay(color) + dither(), base.a);
 }
 )";
 
@@ -170,6 +172,7 @@ void main() {
 const char* const kSkyFragment = R"(
 in vec2 uv;
 out vec4 fragColor;
+)" TW_COLOR_FUNCTIONS R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -185,9 +188,7 @@ void main() {
     vec3 c = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.45));
     float sun = max(dot(dir, uSunDir), 0.0);
     c += uSunColor * uSunGlow * (0.25 * pow(sun, 6.0) + 0.75 * pow(sun, 90.0));
-    // A little noise against banding in the smooth gradient.
-    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
-    fragColor = vec4(c + (noise - 0.5) / 255.0, 1.0);
+    fragColor = vec4(c + dither(), 1.0);
 }
 )";
 
