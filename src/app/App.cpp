@@ -2,6 +2,8 @@
 
 #include "app/Scenes.h"
 #include "boot/globalMain.h"
+#include "diagnostics/ColorCorrectionCtrl.h"
+#include "diagnostics/GyroscopeTest.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -17,9 +19,14 @@
 #include "platform/log/Log.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/SimulatedSdk.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Window.h"
 #include "platform/tasks/Clock.h"
 
 #include <memory>
+#include <stdexcept>
 
 static void configureFolders(const Options& o) {
     if (!o.appData.empty()) tw::AppFolders::setAppDataPath(o.appData);
@@ -29,24 +36,66 @@ static void configureFolders(const Options& o) {
     globalMain::SetContentServerRoot(o.contentServer);
 }
 
-static void configureInput(const Options& o) {
+// A window with the GL renderer, or nothing (and the reason logged) when there is no display.
+static std::unique_ptr<tw::Renderer> openWindow(std::unique_ptr<tw::Window>& window) {
+    std::string error;
+    window = tw::Window::Open({}, &error);
+    if (!window) {
+        tw::Log::Error("No window (" + error + "); running headless");
+        return nullptr;
+    }
+    try {
+        return std::make_unique<tw::GlRenderer>(*window);
+    } catch (const std::exception& e) {
+        tw::Log::Error(std::string("The renderer cannot start: ") + e.what() + "; running headless");
+        window.reset();
+        return nullptr;
+    }
+}
+
+static void configureInput(const Options& o, bool headless) {
     // Devices only with a window: a headless run must not steer by whatever controller is plugged in.
-    if (!o.headless) tw::InputDevices::Open();
+    if (!headless) tw::InputDevices::Open();
     if (o.noTilt) tw::Input::gyro().setSupported(false);
     if (!o.tiltScript.empty()) {
         if (auto script = tw::TiltScript::Load(o.tiltScript))
             tw::Input::gyro().SetTiltSource(std::make_unique<tw::ScriptedTiltSource>(*script, "script " + o.tiltScript));
     }
+    auto& sensor = GyroscopeTest::sensor();
+    sensor.isSupported = [] { return tw::Input::gyro().supported(); };
+    sensor.setEnabled = [](bool on) { tw::Input::gyro().setEnabled(on); };
+    sensor.attitude = [] { return tw::Input::gyro().attitude(); };
+}
+
+static void installSdk(const Options& o) {
+#ifndef __ANDROID__
+    tw::SimulatedSdk::Behaviour sdk;
+    tw::SimulatedSdk::ParseBehaviour(o.sdk, sdk);
+    tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>(sdk));
+#else
+    (void)o;
+#endif
 }
 
 int RunApp(const Options& options) {
     configureFolders(options);
+    tw::RegisterRenderComponents();
+    tw::RegisterAudioComponents();
+    ColorCorrectionCtrl::Register();
     RegisterScenes();
+
+    // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
+    std::unique_ptr<tw::Window> window;
+    std::unique_ptr<tw::Renderer> renderer;
+    if (!options.headless) renderer = openWindow(window);
+    const bool headless = !renderer;
+    if (!renderer) renderer = std::make_unique<tw::NullRenderer>();
+    if (!options.screenshot.empty()) renderer->requestScreenshot(options.screenshot, options.screenshotFrame);
 
     // Headless runs step a manual clock at 60 frames a second, as fast as the machine allows.
     std::unique_ptr<tw::Clock> clock;
     tw::ManualClock* manual = nullptr;
-    if (options.headless) {
+    if (headless) {
         auto m = std::make_unique<tw::ManualClock>();
         manual = m.get();
         clock = std::move(m);
@@ -55,19 +104,17 @@ int RunApp(const Options& options) {
     }
     tw::Engine engine(*clock);
     tw::EventPump events;
+    tw::Window::SetEventPumpAttached(true);
+    events.addListener([](const SDL_Event& e) { tw::Window::DispatchEvent(e); });
     engine.addModule(&events); // first: everything after it reads this frame's input
     engine.addModule(&tw::WebClient::Main());
-    configureInput(options);
+    configureInput(options, headless);
     // Headless runs stay silent and deterministic: clips end on the manual clock.
-    tw::AudioSystem audio(options.headless ? tw::AudioOutput::None : tw::AudioOutput::Device);
+    tw::AudioSystem audio(headless ? tw::AudioOutput::None : tw::AudioOutput::Device);
     engine.addModule(&audio);
-    tw::RegisterAudioComponents();
-#ifndef __ANDROID__
-    tw::SimulatedSdk::Behaviour sdk;
-    tw::SimulatedSdk::ParseBehaviour(options.sdk, sdk);
-    tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>(sdk));
-#endif
+    installSdk(options);
     engine.addModule(&tw::NativeMessages::Module());
+    engine.addModule(renderer.get());
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
@@ -77,11 +124,15 @@ int RunApp(const Options& options) {
     tw::SceneManager::LoadScene(first);
 
     long frames = options.frames;
-    if (frames < 0 && options.headless) frames = 600;
+    if (frames < 0 && headless) frames = 600;
     for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) {
         if (manual) manual->advance(1.0 / 60.0);
         engine.tick();
     }
+    if (renderer->screenshotPending())
+        tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
+                         "; no screenshot written: " + options.screenshot);
+    engine.removeModule(renderer.get());
     tw::InputDevices::Close();
     return 0;
 }

@@ -17,6 +17,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--sdk", o.sdk, "Behaviour of the simulated native SDK (desktop only)")
         ->check(CLI::IsMember({"normal", "no-fill", "init-fail", "no-native"}))
         ->capture_default_str();
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of one frame (see --screenshot-frame) to this file");
+    cli.add_option("--screenshot-frame", o.screenshotFrame, "The frame that --screenshot captures (1 the first)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -14,6 +14,8 @@ struct Options {
     bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
     // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".
     std::string sdk = "normal";
+    std::string screenshot;  // PNG of one frame
+    int screenshotFrame = 5; // 1 the first frame
 };
 
 // Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).

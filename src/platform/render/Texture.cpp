@@ -9,7 +9,7 @@ Texture::Texture(int width, int height) : width_(width), height_(height) {
 }
 
 Texture::~Texture() {
-    if (gpuHandle && gpuRelease) gpuRelease(gpuHandle);
+    if (gpuHandle && gpuRelease && gpuContext != 0 && gpuContext == currentGpuContext) gpuRelease(gpuHandle);
 }
 
 void Texture::resize(int width, int height) {

@@ -35,13 +35,20 @@ public:
     void setLinearFilter(bool on) { linearFilter_ = on; }
     bool mipmaps() const { return mipmaps_; }
     void setMipmaps(bool on) { mipmaps_ = on; }
+    // Repeat (tile) outside 0..1 instead of clamping to the edge.
+    bool repeat() const { return repeat_; }
+    void setRepeat(bool on) { repeat_ = on; }
 
     // Bumped whenever the pixels change, so the GPU copy is refreshed.
     unsigned revision() const { return revision_; }
     // Slot for the renderer's GPU handle; the renderer frees it through `gpuRelease` when the texture goes.
+    // Handles belong to one GL context: `gpuContext` names it, and a handle from a context that has ended
+    // (`currentGpuContext` moved on) is neither used nor freed. See platform/render/GlTextures.h.
     uint32_t gpuHandle = 0;
     unsigned gpuRevision = 0;
+    unsigned gpuContext = 0;
     static inline void (*gpuRelease)(uint32_t handle) = nullptr;
+    static inline unsigned currentGpuContext = 0;
 
 private:
     std::string name_;
@@ -49,6 +56,7 @@ private:
     std::vector<uint8_t> pixels_;
     bool linearFilter_ = true;
     bool mipmaps_ = false;
+    bool repeat_ = false;
     unsigned revision_ = 1;
 };
 

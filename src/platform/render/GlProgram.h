@@ -1,0 +1,39 @@
+// A linked GL program with its uniform locations looked up once. Internal to the GL renderer.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace tw {
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // Compiles and links; false with the compiler's or linker's log in `log`.
+    bool build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log);
+    bool valid() const { return id_ != 0; }
+    void use() const;
+    int location(const std::string& name);
+
+    void set(const std::string& name, int v);
+    void set(const std::string& name, float v);
+    void set(const std::string& name, const glm::vec2& v);
+    void set(const std::string& name, const glm::vec3& v);
+    void set(const std::string& name, const glm::vec4& v);
+    void set(const std::string& name, const glm::mat3& v);
+    void set(const std::string& name, const glm::mat4& v);
+    void setArray(const std::string& name, const glm::vec3* v, int count);
+
+private:
+    uint32_t id_ = 0;
+    std::unordered_map<std::string, int> locations_;
+};
+
+} // namespace tw

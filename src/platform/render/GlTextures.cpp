@@ -1,0 +1,69 @@
+#include "platform/render/GlTextures.h"
+
+#include "platform/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tw::gl {
+
+namespace {
+unsigned contextGeneration = 0;
+float anisotropy = 1.f;
+
+void releaseTexture(uint32_t handle) {
+    GLuint name = handle;
+    glDeleteTextures(1, &name);
+}
+} // namespace
+
+void BeginTextureContext(float maxAnisotropy) {
+    Texture::currentGpuContext = ++contextGeneration;
+    Texture::gpuRelease = &releaseTexture;
+    anisotropy = std::max(1.f, maxAnisotropy);
+}
+
+void EndTextureContext() {
+    Texture::currentGpuContext = 0;
+    Texture::gpuRelease = nullptr;
+}
+
+uint32_t UploadTexture(Texture& texture) {
+    if (Texture::currentGpuContext == 0) return 0;
+    const bool fresh = texture.gpuHandle == 0 || texture.gpuContext != Texture::currentGpuContext;
+    if (!fresh && texture.gpuRevision == texture.revision()) return texture.gpuHandle;
+
+    GLuint name = fresh ? 0 : texture.gpuHandle;
+    if (fresh) glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+
+    const int w = std::max(1, texture.width()), h = std::max(1, texture.height());
+    const auto& px = texture.pixels();
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> flipped(row * h, 255);
+    if (px.size() >= row * h)
+        for (int y = 0; y < h; ++y) std::copy_n(px.data() + row * (h - 1 - y), row, flipped.data() + row * y);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+
+    const bool mip = texture.mipmaps();
+    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint mag = texture.linearFilter() ? GL_LINEAR : GL_NEAREST;
+    GLint min = mip ? (texture.linearFilter() ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    GLint wrap = texture.repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Anisotropic filtering stays at 1 on software rasterisers: they stall on it.
+    if (mip && anisotropy > 1.f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+
+    texture.gpuHandle = name;
+    texture.gpuContext = Texture::currentGpuContext;
+    texture.gpuRevision = texture.revision();
+    return name;
+}
+
+} // namespace tw::gl

@@ -1,0 +1,22 @@
+#include "platform/render/Screen.h"
+
+namespace tw {
+
+const char* Screen::OrientationName(ScreenOrientation orientation) {
+    switch (orientation) {
+    case ScreenOrientation::Portrait: return "Portrait";
+    case ScreenOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
+    case ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
+    case ScreenOrientation::LandscapeRight: return "LandscapeRight";
+    }
+    return "Unknown";
+}
+
+void Screen::SetSize(int width, int height, float dpi) {
+    if (width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+    if (dpi > 0.f) dpi_ = dpi;
+}
+
+} // namespace tw

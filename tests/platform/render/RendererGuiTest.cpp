@@ -1,0 +1,183 @@
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/io/Files.h"
+#include "platform/render/GlFixture.h"
+
+namespace tw {
+namespace {
+
+class RendererGui : public test::GlFixture {
+protected:
+    // A floor, a cube on the left and a ball on the right, a sun shining from the upper left towards +x and +z,
+    // and a camera in front looking down at them.
+    void buildLitScene(CameraClearFlags clear = CameraClearFlags::SolidColor) {
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform().setRotation(rotation::LookRotation(glm::normalize(glm::vec3(0.6f, -1.f, 0.4f))));
+        light = sun->AddComponent<Light>();
+
+        floor = CreatePrimitive(PrimitiveType::Plane);
+        floor->GetComponent<MeshRenderer>()->material->color = {0.8f, 0.8f, 0.8f, 1.f};
+        cube = CreatePrimitive(PrimitiveType::Cube);
+        cube->transform().setPosition({-1.5f, 0.5f, 0.f});
+        cube->GetComponent<MeshRenderer>()->material->color = {0.9f, 0.4f, 0.2f, 1.f};
+        ball = CreatePrimitive(PrimitiveType::Sphere);
+        ball->transform().setPosition({1.5f, 0.5f, 0.f});
+        ball->GetComponent<MeshRenderer>()->material->texture = TextureLibrary::Find("builtin/ball");
+
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->setTag("MainCamera");
+        camera = eye->AddComponent<Camera>();
+        camera->clearFlags = clear;
+        camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1.f};
+        eye->transform().setPosition({0.f, 6.f, -8.f});
+        eye->transform().LookAt({0.f, 0.5f, 0.f});
+    }
+    glm::vec3 screen(const glm::vec3& world) const { return camera->WorldToScreenPoint(world); }
+
+    Light* light = nullptr;
+    Camera* camera = nullptr;
+    GameObject *floor = nullptr, *cube = nullptr, *ball = nullptr;
+};
+
+TEST_F(RendererGui, LitSceneHasBrightAndDarkSidesAShadowAndTheClearColourWhereEmpty) {
+    buildLitScene();
+    frame();
+    keep("lit-scene");
+
+    // The cube's top faces the sun; its +x side faces away from it.
+    float top = luminance(area(screen({-1.5f, 1.f, 0.f})));
+    float awaySide = luminance(area(screen({-1.f, 0.5f, 0.f}), 1));
+    EXPECT_GT(top, awaySide + 0.15f) << "top " << top << ", side " << awaySide;
+
+    // The cube's shadow falls beside it towards +x and +z; the floor in front of the cube is in the sun.
+    float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
+    float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
+    EXPECT_GT(sunny, shadowed + 0.15f) << "sunny " << sunny << ", shadowed " << shadowed;
+
+    // Above the floor's far edge there is nothing: the clear colour, exactly.
+    glm::vec4 empty = pixel(width / 2.f, height - 3.f);
+    EXPECT_NEAR(empty.r, 0.2f, 1.5f / 255);
+    EXPECT_NEAR(empty.g, 0.4f, 1.5f / 255);
+    EXPECT_NEAR(empty.b, 0.6f, 1.5f / 255);
+}
+
+TEST_F(RendererGui, WithoutTheLightTheShadowGoesAndTheSunnyFloorDarkens) {
+    buildLitScene();
+    frame();
+    float sunnyBefore = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
+    light->setEnabled(false);
+    frame();
+    float shadowedAfter = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
+    float sunnyAfter = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
+    EXPECT_LT(sunnyAfter, sunnyBefore - 0.15f);
+    EXPECT_NEAR(sunnyAfter, shadowedAfter, 0.03f) << "only ambient light is left, the same everywhere on the floor";
+}
+
+TEST_F(RendererGui, SkyGradientIsBrighterAtTheHorizonThanAtTheZenith) {
+    buildLitScene(CameraClearFlags::Skybox);
+    camera->transform().setPosition({0, 1, -8});
+    camera->transform().setEulerAngles({-30, 0, 0}); // looking up
+    frame();
+    keep("sky");
+    glm::vec4 high = pixel(width / 2.f, height - 2.f), low = pixel(width / 2.f, height * 0.05f);
+    EXPECT_GT(high.b, high.r) << "the zenith is blue";
+    EXPECT_GT(luminance(low), luminance(high));
+}
+
+TEST_F(RendererGui, CamerasDrawInDepthOrderAndADepthCameraKeepsThePictureBelow) {
+    buildLitScene();
+    GameObject* overlayObject = GameObject::Create("Overlay camera");
+    Camera* second = overlayObject->AddComponent<Camera>();
+    second->depth = 5;
+    second->clearFlags = CameraClearFlags::SolidColor;
+    second->backgroundColor = {1, 0, 0, 1};
+    second->rect = {0.f, 0.f, 0.5f, 0.5f}; // bottom-left quarter
+    frame();
+    EXPECT_NEAR(pixel(10, 10).r, 1.f, 0.01f) << "the later camera covers its rectangle";
+    EXPECT_NEAR(pixel(width / 2.f, height - 3.f).b, 0.6f, 0.01f) << "outside it the first camera's picture stays";
+
+    second->clearFlags = CameraClearFlags::Depth;
+    second->depth = -5; // now drawn first, then cleared over by the main camera
+    frame();
+    EXPECT_NEAR(pixel(10, height - 3.f).b, 0.6f, 0.01f);
+}
+
+TEST_F(RendererGui, GlowMeshShinesWithAHaloInTheDark) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    camera = eye->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    GameObject* star = CreatePrimitive(PrimitiveType::Star);
+    star->transform().setPosition({0, 0, 4});
+    auto& m = *star->GetComponent<MeshRenderer>()->material;
+    m.shading = ShadingModel::Glow;
+    m.color = {1.f, 0.8f, 0.2f, 1};
+    m.emission = {1.f, 0.7f, 0.1f};
+    frame();
+    keep("glow");
+    glm::vec3 c = screen({0, 0, 4});
+    EXPECT_GT(pixel(c).r, 0.9f) << "the star itself";
+    // Beside the star's tips, where no triangle is, the halo still lights the black background.
+    glm::vec3 beside = screen({0.55f, 0.55f, 4});
+    EXPECT_GT(pixel(beside).r, 0.05f);
+    EXPECT_LT(pixel(beside).r, pixel(c).r);
+}
+
+TEST_F(RendererGui, TextureChangesReachTheGpuThroughTheirRevision) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    camera = eye->AddComponent<Camera>();
+    GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+    quad->transform().setPosition({0, 0, 1});
+    auto& m = *quad->GetComponent<MeshRenderer>()->material;
+    m.shading = ShadingModel::Unlit;
+    m.texture = std::make_shared<Texture>(2, 2);
+    frame();
+    EXPECT_GT(pixel(width / 2.f, height / 2.f).g, 0.99f);
+    auto& px = m.texture->mutablePixels();
+    for (size_t i = 0; i < px.size(); i += 4) px[i + 1] = 0;
+    frame();
+    EXPECT_LT(pixel(width / 2.f, height / 2.f).g, 0.01f);
+}
+
+TEST_F(RendererGui, ScreenshotOfAChosenFrameIsWrittenAsPng) {
+    buildLitScene();
+    std::string path = *appData / "shot.png";
+    renderer->requestScreenshot(path, 3);
+    step();
+    step();
+    EXPECT_FALSE(renderer->screenshotTaken());
+    step();
+    EXPECT_TRUE(renderer->screenshotTaken());
+    EXPECT_TRUE(log.contains("Screenshot of frame 3 written: " + path));
+    auto bytes = files::ReadAll(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(bytes->size(), 8u);
+    EXPECT_EQ((*bytes)[1], 'P');
+    EXPECT_EQ((*bytes)[2], 'N');
+    EXPECT_EQ((*bytes)[3], 'G');
+}
+
+// The same shaders must build for GLSL ES 3.00 (browser and phone): draw the lit scene on a GLES context.
+class RendererGlesGui : public RendererGui {
+protected:
+    void SetUp() override {
+        gles = true;
+        RendererGui::SetUp();
+    }
+};
+
+TEST_F(RendererGlesGui, LitSceneDrawsWithTheSameShadersOnGles) {
+    buildLitScene();
+    frame();
+    keep("lit-scene-gles");
+    float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
+    float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
+    EXPECT_GT(sunny, shadowed + 0.15f);
+}
+
+} // namespace
+} // namespace tw
