@@ -299,9 +299,11 @@ void FieldCodec<std::shared_ptr<const AnimatorController>>::Read(const Json& j,
 
 // ---- Animator ----
 
-void Animator::Awake() { bind(); }
+void Animator::Awake() {
+    if (bound_ != controller) Bind();
+}
 
-void Animator::bind() {
+void Animator::Bind(const BindContext* templateContext) {
     bound_ = controller;
     behaviours_.clear();
     targets_.clear();
@@ -310,14 +312,17 @@ void Animator::bind() {
         resetState();
         return;
     }
-    BindContext ctx(gameObject(), "animator of " + gameObject().name());
+    BindContext own(gameObject(), "animator of " + gameObject().name());
+    const BindContext& ctx = templateContext ? *templateContext : own;
     for (const auto& state : bound_->states) {
         std::vector<std::unique_ptr<StateMachineBehaviour>> list;
         for (const auto& spec : state.behaviours) {
             try {
                 list.push_back(StateMachineBehaviourRegistry::Create(spec.type, spec.fields, ctx));
             } catch (const std::exception& e) {
-                Log::Error(gameObject().name() + ": state " + state.name + ": " + e.what());
+                std::string what = ctx.source() + ": state " + state.name + ": " + e.what();
+                if (templateContext) throw TemplateError(what);
+                Log::Error(gameObject().name() + ": " + what);
             }
         }
         behaviours_.push_back(std::move(list));
@@ -342,7 +347,7 @@ void Animator::resetState() {
 }
 
 void Animator::OnEnable() {
-    if (bound_ != controller) bind();
+    if (bound_ != controller) Bind();
 }
 
 void Animator::OnDisable() { resetState(); }
@@ -470,7 +475,7 @@ bool Animator::conditionsHold(const AnimatorController::Transition& t, float pre
 }
 
 void Animator::Advance(float dt) {
-    if (bound_ != controller) bind();
+    if (bound_ != controller) Bind();
     if (!bound_) return;
     if (current_ < 0) {
         current_ = bound_->defaultState;

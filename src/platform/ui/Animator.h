@@ -172,7 +172,11 @@ public:
     // "unscaled-time").
     template <class T>
     static void Fields(FieldTable<T>& f) {
-        BaseField(f, "controller", &Animator::controller);
+        f.custom("controller", [](T& a, const Json& j, const BindContext& ctx) {
+            FieldCodec<std::shared_ptr<const AnimatorController>>::Read(j, a.controller, ctx);
+            // Behaviours are made now, so that a bad one fails the template rather than a later frame.
+            a.Bind(&ctx);
+        });
         BaseField(f, "speed", &Animator::speed);
         f.custom("updateMode", [](T& a, const Json& j, const BindContext&) {
             a.unscaledTime = ReadEnumName<bool>(j, {{"Normal", false}, {"UnscaledTime", true}}, "update mode");
@@ -196,6 +200,9 @@ public:
     bool IsInTransition(int /*layerIndex*/ = 0) const { return next_ >= 0; }
     // Advances by `dt` seconds now (the loop calls this from LateUpdate with the frame time).
     void Advance(float dt);
+    // Makes the state behaviours of the controller and resets the state. With a template's context a bad
+    // behaviour throws TemplateError; without one it is left out with an error line.
+    void Bind(const BindContext* templateContext = nullptr);
 
     void Awake() override;
     void OnEnable() override;
@@ -203,7 +210,6 @@ public:
     void LateUpdate() override;
 
 private:
-    void bind();
     void resetState();
     int param(const std::string& name, AnimatorParameterType type, const char* verb) const;
     bool conditionsHold(const AnimatorController::Transition& t, float prevNorm, float norm) const;

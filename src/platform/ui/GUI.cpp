@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRendererGL.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -137,6 +138,10 @@ void ImGuiLayer::rebuildFonts() {
 bool ImGuiLayer::AttachWindow(void* sdlWindow, void* glContext, const char* glslVersion) {
     ensureContext();
     if (attached_) DetachWindow();
+    if (SDL_GL_GetCurrentContext() != glContext) {
+        Log::Error("ImGui: the window's GL context is not current");
+        return false;
+    }
     if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
         Log::Error("ImGui: the SDL2 backend did not start");
         return false;
@@ -174,6 +179,8 @@ void ImGuiLayer::Shutdown() {
 }
 
 void ImGuiLayer::beginGUI() {
+    labelFrame().frame = Time::frameCount();
+    labelFrame().labels.clear();
     ensureContext();
     if (fontsDirty_ || (!font_ && FontRegistry::Default())) rebuildFonts();
     ImGuiIO& io = ImGui::GetIO();

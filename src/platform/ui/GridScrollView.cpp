@@ -275,7 +275,11 @@ void GridScrollView::LateUpdate() {
             if (movementType == MovementType::Elastic && over != 0.f) {
                 offset_ = smoothDamp(offset_, offset_ - over, velocity_, elasticity, dt);
                 if (std::fabs(velocity_) < 1.f) velocity_ = 0;
-                if (std::fabs(overshoot(offset_)) < 0.01f) offset_ -= overshoot(offset_);
+                // The spring crawls once slow: finish it within half a unit.
+                if (std::fabs(overshoot(offset_)) < 0.5f) {
+                    offset_ -= overshoot(offset_);
+                    velocity_ = 0;
+                }
             } else if (inertia) {
                 velocity_ *= std::pow(decelerationRate, dt);
                 if (std::fabs(velocity_) < 1.f) velocity_ = 0;

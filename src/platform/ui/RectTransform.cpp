@@ -59,6 +59,9 @@ void ReadAnchorPreset(RectTransform& t, const Json& j) {
         if (want == p.name) {
             t.anchorMin = p.min;
             t.anchorMax = p.max;
+            // A stretched axis fills the parent unless a sizeDelta says otherwise.
+            for (int i = 0; i < 2; ++i)
+                if (p.min[i] != p.max[i]) t.sizeDelta[i] = 0.f;
             return;
         }
     throw JsonError("unknown anchor preset \"" + j.get<std::string>() + "\"");

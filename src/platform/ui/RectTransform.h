@@ -29,7 +29,8 @@ public:
     // Template fields: anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, and "anchors": a preset name
     // ("stretch", "top-left", "top", "top-right", "left", "center", "right", "bottom-left", "bottom",
     // "bottom-right", "top-stretch", "bottom-stretch", "left-stretch", "right-stretch", "middle-stretch",
-    // "center-stretch") or [minX, minY, maxX, maxY]. "size" is [w, h] around the current anchors.
+    // "center-stretch") or [minX, minY, maxX, maxY]; a preset's stretched axes fill the parent (sizeDelta 0)
+    // unless "sizeDelta" is given too. "size" is [w, h] around the current anchors.
     template <class T>
     static void Fields(FieldTable<T>& f);
 
