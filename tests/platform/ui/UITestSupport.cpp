@@ -50,6 +50,7 @@ std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height) {
 }
 
 std::vector<uint8_t> TestAtlasPng() {
+    static const std::vector<uint8_t> png = [] {
     std::vector<uint8_t> px(static_cast<size_t>(kPage) * kPage * 4, 0);
     // Card: 0,0 96x96, corner radius 24, white.
     for (int y = 0; y < 96; ++y)
@@ -84,6 +85,8 @@ std::vector<uint8_t> TestAtlasPng() {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) paint(px, 100 + x, 100 + y, 1.f, 40, 90, 220);
     return EncodePng(px.data(), kPage, kPage);
+    }();
+    return png;
 }
 
 std::string TestAtlasJson() {
