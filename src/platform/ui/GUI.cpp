@@ -138,20 +138,21 @@ void ImGuiLayer::rebuildFonts() {
 bool ImGuiLayer::AttachWindow(void* sdlWindow, void* glContext, const char* glslVersion) {
     ensureContext();
     if (attached_) DetachWindow();
-    if (SDL_GL_GetCurrentContext() != glContext) {
+    if (glContext && SDL_GL_GetCurrentContext() != glContext) {
         Log::Error("ImGui: the window's GL context is not current");
         return false;
     }
-    if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
+    if (sdlWindow && !ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
         Log::Error("ImGui: the SDL2 backend did not start");
         return false;
     }
     if (!ImGui_ImplOpenGL3_Init(glslVersion)) {
-        ImGui_ImplSDL2_Shutdown();
+        if (sdlWindow) ImGui_ImplSDL2_Shutdown();
         Log::Error("ImGui: the OpenGL3 backend did not start");
         return false;
     }
     attached_ = true;
+    withWindow_ = sdlWindow != nullptr;
     fontsDirty_ = true;
     return true;
 }
@@ -163,8 +164,9 @@ void ImGuiLayer::DetachWindow() {
         frameOpen_ = false;
     }
     ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    if (withWindow_) ImGui_ImplSDL2_Shutdown();
     attached_ = false;
+    withWindow_ = false;
 }
 
 void ImGuiLayer::Shutdown() {
@@ -184,12 +186,9 @@ void ImGuiLayer::beginGUI() {
     ensureContext();
     if (fontsDirty_ || (!font_ && FontRegistry::Default())) rebuildFonts();
     ImGuiIO& io = ImGui::GetIO();
-    if (attached_) {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-    } else {
-        io.DisplaySize = ImVec2(static_cast<float>(UIScreen::width()), static_cast<float>(UIScreen::height()));
-    }
+    if (attached_) ImGui_ImplOpenGL3_NewFrame();
+    if (withWindow_) ImGui_ImplSDL2_NewFrame();
+    else io.DisplaySize = ImVec2(static_cast<float>(UIScreen::width()), static_cast<float>(UIScreen::height()));
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
     ImGui::NewFrame();
     frameOpen_ = true;

@@ -64,7 +64,8 @@ public:
     void endGUI() override;
 
     // From now on frames read the window through the SDL2 backend and draw through the OpenGL3 backend; the
-    // window's GL context must be current. False (with an error line) when a backend does not start.
+    // window's GL context must be current. Without a window (drawing off screen) only the OpenGL3 backend
+    // runs and the display is the UI screen's size. False (with an error line) when a backend does not start.
     bool AttachWindow(void* sdlWindow, void* glContext, const char* glslVersion = "#version 330 core");
     void DetachWindow();
     bool attached() const { return attached_; }
@@ -78,6 +79,7 @@ private:
     void ensureContext();
     void rebuildFonts();
     bool attached_ = false;
+    bool withWindow_ = false;
     bool frameOpen_ = false;
     bool fontsDirty_ = true;
     std::shared_ptr<Font> font_;

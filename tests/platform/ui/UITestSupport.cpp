@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/glm.hpp>
+
 namespace tw::test {
 
 std::shared_ptr<Font> TestFont() {
@@ -61,20 +63,23 @@ std::vector<uint8_t> TestAtlasPng() {
             });
             paint(px, x, y, a, 255, 255, 255);
         }
-    // Star: 100,0 96x96, gold.
+    // Star: 100,0 96x96, gold: a five-pointed star polygon, outer radius 46, inner 19.
+    std::vector<glm::vec2> star;
+    for (int k = 0; k < 10; ++k) {
+        float a = 3.14159265f / 2 + k * 3.14159265f / 5;
+        float r = k % 2 ? 19.f : 46.f;
+        star.push_back({48.f + r * std::cos(a), 50.f - r * std::sin(a)});
+    }
+    auto insideStar = [&star](float fx, float fy) {
+        bool in = false;
+        for (size_t i = 0, j = star.size() - 1; i < star.size(); j = i++)
+            if ((star[i].y > fy) != (star[j].y > fy) &&
+                fx < (star[j].x - star[i].x) * (fy - star[i].y) / (star[j].y - star[i].y) + star[i].x)
+                in = !in;
+        return in;
+    };
     for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) {
-            float a = coverage(x, y, [](float fx, float fy) {
-                float dx = fx - 48.f, dy = 48.f - fy;
-                float ang = std::atan2(dy, dx), r = std::sqrt(dx * dx + dy * dy);
-                const float pi = 3.14159265f;
-                // A five-pointed star: radius alternates between 44 and 18 around the circle.
-                float t = std::fmod(ang + pi / 2 + 4 * pi, 2 * pi / 5) / (2 * pi / 5);
-                float tri = std::fabs(t - 0.5f) * 2.f;
-                return r <= 18.f + 26.f * tri;
-            });
-            paint(px, 100 + x, y, a, 255, 200, 40);
-        }
+        for (int x = 0; x < 96; ++x) paint(px, 100 + x, y, coverage(x, y, insideStar), 255, 200, 40);
     // Dot: 0,100 64x64, white circle.
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
