@@ -30,8 +30,9 @@ bool execute(GameObject* o, F&& f) {
     return !handlers.empty();
 }
 
-std::vector<GameObject*> chainOf(GameObject* o) {
-    std::vector<GameObject*> out;
+// An object and its parents; held by reference because handlers may destroy objects.
+std::vector<Ref<GameObject>> chainOf(GameObject* o) {
+    std::vector<Ref<GameObject>> out;
     for (; o; o = o->parent()) out.push_back(o);
     return out;
 }
@@ -191,12 +192,14 @@ void UISystem::hover(PointerEventData& p, GameObject* hit) {
     if (p.pointerEnter.get() == hit) return;
     auto oldChain = chainOf(p.pointerEnter.get());
     auto newChain = chainOf(hit);
-    auto contains = [](const std::vector<GameObject*>& v, GameObject* o) { return std::find(v.begin(), v.end(), o) != v.end(); };
+    auto contains = [](const std::vector<Ref<GameObject>>& v, const Ref<GameObject>& o) {
+        return std::find(v.begin(), v.end(), o) != v.end();
+    };
     p.pointerEnter = hit;
-    for (GameObject* o : oldChain)
-        if (!contains(newChain, o)) execute<PointerExitHandler>(o, [&](PointerExitHandler& h) { h.OnPointerExit(p); });
+    for (const auto& o : oldChain)
+        if (!contains(newChain, o)) execute<PointerExitHandler>(o.get(), [&](PointerExitHandler& h) { h.OnPointerExit(p); });
     for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
-        if (!contains(oldChain, *it)) execute<PointerEnterHandler>(*it, [&](PointerEnterHandler& h) { h.OnPointerEnter(p); });
+        if (!contains(oldChain, *it)) execute<PointerEnterHandler>(it->get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(p); });
 }
 
 void UISystem::handleDrag(PointerEventData& p) {
@@ -218,11 +221,12 @@ void UISystem::handleDrag(PointerEventData& p) {
     execute<DragHandler>(p.pointerDrag.get(), [&](DragHandler& h) { h.OnDrag(p); });
 }
 
-void UISystem::release(PointerEventData& p, GameObject* hit, bool cancelled) {
-    GameObject* press = p.pointerPress.get();
-    execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(p); });
-    if (!cancelled && press && p.eligibleForClick && findHandler<PointerClickHandler>(hit) == press)
-        execute<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(p); });
+void UISystem::release(PointerEventData& p, GameObject* hitObject, bool cancelled) {
+    Ref<GameObject> hit(hitObject);
+    Ref<GameObject> press = p.pointerPress;
+    execute<PointerUpHandler>(press.get(), [&](PointerUpHandler& h) { h.OnPointerUp(p); });
+    if (!cancelled && press && p.eligibleForClick && findHandler<PointerClickHandler>(hit.get()) == press.get())
+        execute<PointerClickHandler>(press.get(), [&](PointerClickHandler& h) { h.OnPointerClick(p); });
     if (p.dragging) execute<DragHandler>(p.pointerDrag.get(), [&](DragHandler& h) { h.OnEndDrag(p); });
     p.pressed = false;
     p.dragging = false;
@@ -237,41 +241,42 @@ void UISystem::handlePointer(const PointerEvent& e) {
     p.pointerId = e.pointerId;
     p.delta = e.phase == PointerPhase::Down ? glm::vec2(0.f) : e.position - p.position;
     p.position = e.position;
-    GameObject* hit = Raycast(e.position);
+    // Handlers may destroy what was hit: hold it by reference.
+    Ref<GameObject> hit(Raycast(e.position));
 
     switch (e.phase) {
     case PointerPhase::Down: {
-        if (p.pressed) release(p, hit, true);
-        hover(p, hit);
+        if (p.pressed) release(p, hit.get(), true);
+        hover(p, hit.get());
         p.pressed = true;
         p.pressPosition = e.position;
         p.eligibleForClick = true;
         p.dragging = false;
         p.useDragThreshold = true;
-        SetSelected(findHandler<SelectHandler>(hit));
-        GameObject* press = findHandler<PointerDownHandler>(hit);
-        if (press) execute<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.OnPointerDown(p); });
-        else press = findHandler<PointerClickHandler>(hit);
+        SetSelected(findHandler<SelectHandler>(hit.get()));
+        Ref<GameObject> press = findHandler<PointerDownHandler>(hit.get());
+        if (press) execute<PointerDownHandler>(press.get(), [&](PointerDownHandler& h) { h.OnPointerDown(p); });
+        else press = findHandler<PointerClickHandler>(hit.get());
         p.pointerPress = press;
         p.rawPointerPress = hit;
-        p.pointerDrag = findHandler<DragHandler>(hit);
+        p.pointerDrag = findHandler<DragHandler>(hit.get());
         execute<DragHandler>(p.pointerDrag.get(), [&](DragHandler& h) { h.OnInitializePotentialDrag(p); });
         break;
     }
     case PointerPhase::Move:
-        hover(p, hit);
+        hover(p, hit.get());
         if (p.pressed) handleDrag(p);
         break;
     case PointerPhase::Up:
     case PointerPhase::Cancel: {
         if (!p.pressed) break;
         if (e.phase == PointerPhase::Up && p.delta != glm::vec2(0.f)) handleDrag(p);
-        release(p, hit, e.phase == PointerPhase::Cancel);
+        release(p, hit.get(), e.phase == PointerPhase::Cancel);
         if (e.pointerId != kMousePointerId || e.phase == PointerPhase::Cancel) {
             hover(p, nullptr);
             pointers_.erase(e.pointerId);
         } else {
-            hover(p, hit);
+            hover(p, hit.get());
         }
         break;
     }

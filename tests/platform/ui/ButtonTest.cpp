@@ -220,3 +220,18 @@ TEST_F(ButtonTest, DisablingTheButtonComponentPassesThePressToItsParent) {
 
 } // namespace
 } // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(ButtonTest, AListenerMayDestroyTheScreenItsButtonIsOn) {
+    top->onClick.AddListener([this] { DestroyImmediate(ui); });
+    tapAt(kOverlap);
+    EXPECT_EQ(topClicks, 1);
+    EXPECT_EQ(UISystem::Main().Raycast(kOverlap), nullptr);
+    tapAt(kOverlap);
+    EXPECT_EQ(topClicks, 1);
+}
+
+} // namespace
+} // namespace tw

@@ -1,7 +1,11 @@
 #include "UITestSupport.h"
 
+#include "platform/io/Files.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIAssets.h"
+
+#include <map>
 
 namespace tw {
 namespace {
@@ -149,6 +153,39 @@ TEST_F(SpriteAtlasTest, FontsAreNamedByRegistryNameOrFamily) {
     log.clear();
     EXPECT_EQ(Font::FromMemory("broken", {1, 2, 3, 4}), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Error, "font broken: not a TrueType or OpenType font"));
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(SpriteAtlasTest, PackageEntriesLoadAsAtlasesBesideTheirPagesAndAsRegisteredFonts) {
+    std::map<std::string, std::vector<uint8_t>> package;
+    std::string json = test::TestAtlasJson();
+    package["ui/test_atlas.atlas"] = std::vector<uint8_t>(json.begin(), json.end());
+    package["ui/test_atlas.png"] = test::TestAtlasPng();
+    auto read = [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+        auto it = package.find(name);
+        if (it == package.end()) return std::nullopt;
+        return it->second;
+    };
+    auto atlas = LoadAtlasAsset("ui/test_atlas.atlas", package["ui/test_atlas.atlas"], read);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->name(), "test_atlas");
+    EXPECT_EQ(atlas->spriteCount(), 4);
+    EXPECT_FALSE(SpriteAtlasRegistry::Find("test_atlas"));
+
+    auto bytes = files::ReadAll(test::kTestFontPath);
+    ASSERT_TRUE(bytes);
+    FontRegistry::Clear();
+    auto font = LoadFontAsset("font/Sans.ttf", *bytes);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(FontRegistry::Find("Sans"), font);
+    EXPECT_EQ(FontRegistry::Default(), font);
+    EXPECT_EQ(LoadFontAsset("font/Bad.otf", {0, 1, 0, 0}), nullptr);
+    EXPECT_FALSE(FontRegistry::Find("Bad"));
 }
 
 } // namespace
