@@ -1,0 +1,113 @@
+#include "UITestSupport.h"
+
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+namespace tw {
+namespace {
+
+class TextTest : public test::UIFixture {
+protected:
+    GameObject* ui = nullptr;
+    Text* text = nullptr;
+    void SetUp() override {
+        UIFixture::SetUp();
+        ui = make(R"({"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+          "children": [{"name": "T", "components": [{"type": "RectTransform", "sizeDelta": [500, 400]},
+             {"type": "Text", "fontSize": 40, "text": "Level"}]}]})");
+        text = ui->Find("T")->GetComponent<Text>();
+    }
+    Rect rect() { return ui->Find("T")->GetComponent<RectTransform>()->rect(); }
+};
+
+TEST_F(TextTest, PreferredWidthIsTheSumOfAdvancesAndScalesWithTheSize) {
+    auto f = test::TestFont();
+    float expected = 0;
+    std::u32string s = U"Level";
+    for (size_t i = 0; i < s.size(); ++i) {
+        expected += f->advance(s[i], 40);
+        if (i) expected += f->kerning(s[i - 1], s[i], 40);
+    }
+    EXPECT_NEAR(text->preferredWidth(), expected, 1e-3f);
+    EXPECT_GT(expected, 80.f);
+    // Layout is in canvas units: another screen does not change it.
+    UIScreen::Set(1920, 1080);
+    EXPECT_NEAR(text->preferredWidth(), expected, 1e-3f);
+    text->fontSize = 80;
+    EXPECT_NEAR(text->preferredWidth(), 2 * expected, 1e-2f);
+    text->text = "Level\nLevel Level";
+    EXPECT_GT(text->preferredWidth(), 4 * expected);
+}
+
+TEST_F(TextTest, WrapsAtSpacesWithinTheWidthAndAlignsEachLine) {
+    text->text = "The quick brown fox jumps over the lazy dog";
+    text->alignment = TextAnchor::UpperCenter;
+    Text::Layout l = text->ComputeLayout(rect());
+    ASSERT_GE(l.lineCount(), 2);
+    for (int i = 0; i < l.lineCount(); ++i) {
+        EXPECT_LE(l.lineWidths[i], 500.f + 1e-3f);
+        // Centred: the same space left and right.
+        EXPECT_NEAR(l.lineStartX[i] - rect().xMin(), rect().xMax() - (l.lineStartX[i] + l.lineWidths[i]), 1e-3f);
+    }
+    // No word is cut: every line starts with a letter that followed a space.
+    for (int i = 1; i < l.lineCount(); ++i) {
+        auto first = std::find_if(l.glyphs.begin(), l.glyphs.end(), [&](const Text::PlacedGlyph& g) {
+            return std::fabs(g.baseline - l.lineBaselines[i]) < 1e-3f;
+        });
+        ASSERT_NE(first, l.glyphs.end());
+        EXPECT_EQ(text->text[first->index - 1], ' ');
+    }
+    EXPECT_NEAR(l.height, text->preferredHeight(), 1e-3f);
+    // Without wrapping it is one line, wider than the rectangle.
+    text->horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    l = text->ComputeLayout(rect());
+    EXPECT_EQ(l.lineCount(), 1);
+    EXPECT_GT(l.width, 500.f);
+}
+
+TEST_F(TextTest, TruncateKeepsTheLinesThatFitAndBestFitShrinksTheSize) {
+    text->text = "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten";
+    auto* rt = ui->Find("T")->GetComponent<RectTransform>();
+    rt->sizeDelta = {500, 150};
+    Text::Layout l = text->ComputeLayout(rect());
+    EXPECT_LE(l.height, 150.f + 0.5f);
+    EXPECT_GE(l.lineCount(), 2);
+    EXPECT_LT(l.lineCount(), 10);
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 8;
+    text->resizeTextMaxSize = 40;
+    l = text->ComputeLayout(rect());
+    EXPECT_EQ(l.lineCount(), 10);
+    EXPECT_LT(l.size, 40.f);
+    EXPECT_LE(l.height, 150.f + 0.5f);
+}
+
+TEST_F(TextTest, GlyphsLandOnWholePixelsAtBothScreenSizes) {
+    text->text = "Tiltwise 123";
+    text->alignment = TextAnchor::MiddleCenter;
+    for (auto size : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080), glm::ivec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        UIScreen::Set(size.x, size.y);
+        const UIDrawList& list = UISystem::Main().BuildDrawList();
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.commands().size(), 1u);  // every glyph from one atlas page
+        for (const UIVertex& v : list.vertices()) {
+            EXPECT_EQ(v.position.x, std::round(v.position.x));
+            EXPECT_EQ(v.position.y, std::round(v.position.y));
+        }
+        // The bitmaps are rasterised at the pixel size of this screen: quads as tall as the glyphs.
+        const Font::Glyph g = test::TestFont()->GetGlyph('T', static_cast<int>(std::lround(40 * UIScreen::height() / 1920.f *
+            std::sqrt((UIScreen::width() / 1080.f) / (UIScreen::height() / 1920.f)))));
+        EXPECT_EQ(list.vertices()[1].position.y - list.vertices()[0].position.y, g.height);
+    }
+}
+
+TEST_F(TextTest, UnicodeTextAndBadBytesDecode) {
+    EXPECT_EQ(DecodeUtf8("aé€😀"), (std::u32string{U'a', U'é', U'€', U'😀'}));
+    EXPECT_EQ(EncodeUtf8(U"aé€😀"), "aé€😀");
+    EXPECT_EQ(DecodeUtf8("a\xff" "b\xe2\x82"), (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
+}
+
+} // namespace
+} // namespace tw
