@@ -3,6 +3,8 @@
 // DrawOverlay after its 3D pass with the GL context current.
 #pragma once
 
+#include "platform/render/Renderer.h"
+
 #include "platform/render/Texture.h"
 #include "platform/ui/DrawList.h"
 
@@ -10,10 +12,10 @@
 
 namespace tw {
 
-class UIRendererGL {
+class UIRendererGL final : public RenderOverlay {
 public:
     UIRendererGL() = default;
-    ~UIRendererGL();
+    ~UIRendererGL() override;
     UIRendererGL(const UIRendererGL&) = delete;
     UIRendererGL& operator=(const UIRendererGL&) = delete;
 
@@ -26,7 +28,7 @@ public:
     // Draws the list into the bound framebuffer, which is `widthPx` x `heightPx`.
     void Draw(const UIDrawList& list, int widthPx, int heightPx);
     // Lays the UI out for this screen size, builds the draw list and draws it.
-    void DrawOverlay(int widthPx, int heightPx);
+    void DrawOverlay(int widthPx, int heightPx) override;
 
     // Uploads or refreshes a texture and returns its GL name (0 without a context).
     static uint32_t EnsureTexture(Texture& texture);

@@ -1,0 +1,15 @@
+// Feeds the UI from the engine's input each frame: the screen size, then every touch (the mouse is one on
+// desktop) as a pointer event, then lets the UI handle them.
+#pragma once
+
+#include "platform/core/Engine.h"
+
+namespace tw {
+
+class UIInput final : public EngineModule {
+public:
+    static UIInput& Main();
+    void pollEvents() override;
+};
+
+} // namespace tw
