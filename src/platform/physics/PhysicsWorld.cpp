@@ -123,6 +123,7 @@ PhysicsWorld::Impl::Impl() {
 
 void PhysicsWorld::takeDown(PhysicsEntry& e) {
     btDiscreteDynamicsWorld& world = impl_->world;
+    impl_->listsDirty = true;
     if (e.body && e.rigid && !e.kinematic) {
         e.body->velocity_ = ToGlm(e.rigid->getLinearVelocity());
         e.body->angularVelocity_ = ToGlm(e.rigid->getAngularVelocity());
@@ -135,6 +136,7 @@ void PhysicsWorld::takeDown(PhysicsEntry& e) {
             else e.keptInside.emplace_back(part.collider, std::move(part.inside));
         }
         if (part.object) world.removeCollisionObject(part.object.get());
+        if (part.group) impl_->leaveGroup(part);
     }
     e.parts.clear();
     if (e.rigid) world.removeRigidBody(e.rigid.get());
@@ -246,24 +248,119 @@ void PhysicsWorld::ensureBuilt(PhysicsEntry& e) {
             part.object = std::move(ghost);
             auto kept = std::find_if(e.keptInside.begin(), e.keptInside.end(), [c](auto& k) { return k.first == c; });
             if (kept != e.keptInside.end()) part.inside = std::move(kept->second);
-        } else {
-            part.object = std::make_unique<btCollisionObject>();
-            part.object->setCollisionFlags(part.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-            part.object->forceActivationState(ISLAND_SLEEPING);
+            part.object->setCollisionShape(part.shape.shape.get());
+            part.object->setWorldTransform(pose * btTransform(btQuaternion::getIdentity(), part.offset));
+            part.object->setFriction(c->friction_);
+            part.object->setRestitution(c->restitution_);
+            part.object->setUserPointer(&e);
+            im.world.addCollisionObject(part.object.get(), kTriggerGroup, kTriggerMask);
         }
-        part.object->setCollisionShape(part.shape.shape.get());
-        part.object->setWorldTransform(pose * btTransform(btQuaternion::getIdentity(), part.offset));
-        part.object->setFriction(c->friction_);
-        part.object->setRestitution(c->restitution_);
-        part.object->setUserPointer(&e);
-        im.world.addCollisionObject(part.object.get(), part.trigger ? kTriggerGroup : kStaticGroup,
-                                    part.trigger ? kTriggerMask : kStaticMask);
         e.parts.push_back(std::move(part));
     }
+    // The parts stay where they are from here on: the groups point at them.
+    for (auto& part : e.parts)
+        if (!part.trigger)
+            im.joinGroup(part, e.object->parent(), pose * btTransform(btQuaternion::getIdentity(), part.offset));
     e.keptInside.clear();
 }
 
-void PhysicsWorld::markDirty(PhysicsEntry& e) { e.dirty = true; }
+void PhysicsWorld::Impl::joinGroup(ColliderPart& part, const GameObject* parent, const btTransform& pose) {
+    const float friction = part.collider->friction(), restitution = part.collider->restitution();
+    StaticGroup* g = nullptr;
+    for (auto& candidate : groups)
+        if (candidate->parent == parent && candidate->friction == friction && candidate->restitution == restitution) {
+            g = candidate.get();
+            break;
+        }
+    if (!g) {
+        auto made = std::make_unique<StaticGroup>();
+        g = made.get();
+        g->parent = parent;
+        g->friction = friction;
+        g->restitution = restitution;
+        g->compound = std::make_unique<btCompoundShape>(true);
+        g->object = std::make_unique<btCollisionObject>();
+        g->object->setCollisionShape(g->compound.get());
+        g->object->setCollisionFlags(g->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        g->object->forceActivationState(ISLAND_SLEEPING);
+        g->object->setFriction(friction);
+        g->object->setRestitution(restitution);
+        groups.push_back(std::move(made));
+    }
+    part.group = g;
+    part.child = g->compound->getNumChildShapes();
+    g->compound->addChildShape(pose, part.shape.shape.get());
+    g->members.push_back(&part);
+    if (g->members.size() == 1) world.addCollisionObject(g->object.get(), kStaticGroup, kStaticMask);
+    else if (!g->boundsDirty) {
+        g->boundsDirty = true;
+        dirtyGroups.push_back(g);
+    }
+}
+
+void PhysicsWorld::Impl::leaveGroup(ColliderPart& part) {
+    StaticGroup* g = part.group;
+    const int i = part.child;
+    part.group = nullptr;
+    part.child = -1;
+    // Bullet moves the last child into the freed place; so do the members.
+    g->compound->removeChildShapeByIndex(i);
+    ColliderPart* last = g->members.back();
+    g->members[i] = last;
+    last->child = i;
+    g->members.pop_back();
+    if (!g->members.empty()) {
+        if (!g->boundsDirty) {
+            g->boundsDirty = true;
+            dirtyGroups.push_back(g);
+        }
+        return;
+    }
+    world.removeCollisionObject(g->object.get());
+    dirtyGroups.erase(std::remove(dirtyGroups.begin(), dirtyGroups.end(), g), dirtyGroups.end());
+    groups.erase(std::find_if(groups.begin(), groups.end(), [g](auto& p) { return p.get() == g; }));
+}
+
+void PhysicsWorld::Impl::moveInGroup(ColliderPart& part, const btTransform& pose) {
+    StaticGroup* g = part.group;
+    g->compound->updateChildTransform(part.child, pose, false);
+    if (!g->boundsDirty) {
+        g->boundsDirty = true;
+        dirtyGroups.push_back(g);
+    }
+}
+
+// Once per step for all the moves and removals before it: a compound's bounds cost a walk over its children.
+void PhysicsWorld::Impl::refreshGroupBounds() {
+    for (StaticGroup* g : dirtyGroups) {
+        g->compound->recalculateLocalAabb();
+        world.updateSingleAabb(g->object.get());
+        g->boundsDirty = false;
+    }
+    dirtyGroups.clear();
+}
+
+void PhysicsWorld::markDirty(PhysicsEntry& e) {
+    e.dirty = true;
+    if (!e.queued) {
+        e.queued = true;
+        impl_->pending.push_back(&e);
+    }
+}
+
+void PhysicsWorld::Impl::rebuildLists() {
+    statics.clear();
+    bodies.clear();
+    triggers.clear();
+    for (auto& ep : entries) {
+        PhysicsEntry* e = ep.get();
+        if (e->rigid) bodies.push_back(e);
+        else if (!e->parts.empty()) statics.push_back({&e->object->transform(), e, e->syncedVersion});
+        for (size_t i = 0; i < e->parts.size(); ++i)
+            if (e->parts[i].trigger) triggers.emplace_back(e, i);
+    }
+    listsDirty = false;
+}
 
 // ---- joining and leaving ----
 
@@ -324,7 +421,7 @@ void PhysicsWorld::attach(Component& c) {
         if (std::find(e->colliders.begin(), e->colliders.end(), col) == e->colliders.end()) e->colliders.push_back(col);
         col->entry_ = e;
     }
-    e->dirty = true;
+    markDirty(*e);
 }
 
 void PhysicsWorld::detach(Component& c) {
@@ -336,7 +433,7 @@ void PhysicsWorld::detach(Component& c) {
     // The Bullet side may point at what leaves: take it down now (keeping velocities and trigger
     // contents), rebuild at the next step.
     takeDown(*e);
-    e->dirty = true;
+    markDirty(*e);
     if (rb) {
         rb->entry_ = nullptr;
         if (e->body == rb) e->body = nullptr;
@@ -347,6 +444,7 @@ void PhysicsWorld::detach(Component& c) {
                             e->keptInside.end());
     }
     if (!e->body && e->colliders.empty()) {
+        im.pending.erase(std::remove(im.pending.begin(), im.pending.end(), e), im.pending.end());
         im.byObject.erase(e->object);
         im.entries.erase(std::find_if(im.entries.begin(), im.entries.end(), [e](auto& p) { return p.get() == e; }));
     }
@@ -372,7 +470,7 @@ namespace {
 
 // Moves the Bullet side to where code put the object (static colliders, kinematic bodies, teleports).
 // False when the scale changed and the entry needs a rebuild.
-bool pushTransform(btDiscreteDynamicsWorld& world, PhysicsEntry& e) {
+bool pushTransform(PhysicsWorld::Impl& im, PhysicsEntry& e) {
     const Transform& t = e.object->transform();
     const unsigned version = t.version();
     if (version == e.syncedVersion) return true;
@@ -387,8 +485,13 @@ bool pushTransform(btDiscreteDynamicsWorld& world, PhysicsEntry& e) {
         }
     }
     for (auto& part : e.parts) {
-        part.object->setWorldTransform(pose * btTransform(btQuaternion::getIdentity(), part.offset));
-        world.updateSingleAabb(part.object.get());
+        const btTransform partPose = pose * btTransform(btQuaternion::getIdentity(), part.offset);
+        if (part.group) {
+            im.moveInGroup(part, partPose);
+        } else {
+            part.object->setWorldTransform(partPose);
+            im.world.updateSingleAabb(part.object.get());
+        }
     }
     return true;
 }
@@ -402,27 +505,39 @@ void PhysicsWorld::fixedStep(float dt) {
         im.stepDt = dt;
         for (auto& e : im.entries) applyBodySettings(*e);
     }
-    for (auto& e : im.entries) {
-        if (!e->dirty && !pushTransform(im.world, *e)) e->dirty = true;
-        ensureBuilt(*e);
+    for (size_t i = 0; i < im.pending.size(); ++i) {
+        im.pending[i]->queued = false;
+        ensureBuilt(*im.pending[i]);
     }
+    im.pending.clear();
+    if (im.listsDirty) im.rebuildLists();
+
+    auto rebuildIfScaled = [&](PhysicsEntry& e) {
+        if (pushTransform(im, e)) return;
+        markDirty(e);
+        ensureBuilt(e);
+    };
+    for (auto& w : im.statics) {
+        if (w.transform->version() == w.version) continue;
+        rebuildIfScaled(*w.entry);
+        w.version = w.entry->syncedVersion;
+    }
+    for (PhysicsEntry* e : im.bodies) rebuildIfScaled(*e);
+    if (im.listsDirty) im.rebuildLists();
+    im.refreshGroupBounds();
 
     im.world.stepSimulation(dt, 0, dt);
 
-    for (auto& ep : im.entries) {
-        PhysicsEntry& e = *ep;
-        if (!e.rigid) continue;
-        if (!e.kinematic && e.rigid->isActive()) {
-            const btTransform& w = e.rigid->getWorldTransform();
-            Transform& t = e.object->transform();
+    for (PhysicsEntry* e : im.bodies) {
+        if (!e->kinematic && e->rigid->isActive()) {
+            const btTransform& w = e->rigid->getWorldTransform();
+            Transform& t = e->object->transform();
             t.setPosition(ToGlm(w.getOrigin()));
             t.setRotation(ToGlm(w.getRotation()));
-            e.syncedVersion = t.version();
+            e->syncedVersion = t.version();
         }
-        for (auto& part : e.parts) {
-            part.object->setWorldTransform(e.rigid->getWorldTransform() *
-                                           btTransform(btQuaternion::getIdentity(), part.offset));
-        }
+        for (auto& part : e->parts)
+            part.object->setWorldTransform(e->rigid->getWorldTransform() * btTransform(btQuaternion::getIdentity(), part.offset));
     }
 
     findEnteredTriggers();
@@ -474,27 +589,25 @@ void deliver(const Ref<GameObject>& to, const Ref<GameObject>& other) {
 void PhysicsWorld::findEnteredTriggers() {
     Impl& im = *impl_;
     im.entered.clear();
-    for (auto& ep : im.entries) {
-        PhysicsEntry& e = *ep;
-        for (auto& part : e.parts) {
-            if (!part.trigger) continue;
-            auto* ghost = static_cast<btGhostObject*>(part.object.get());
-            im.scratchInside.clear();
-            for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
-                btCollisionObject* o = ghost->getOverlappingObject(i);
-                auto* other = static_cast<PhysicsEntry*>(o->getUserPointer());
-                // Only rigid bodies enter: not the other volumes, not this object's own body.
-                if (!other || other == &e || o != other->rigid.get()) continue;
-                // Entering needs an overlap; staying needs to be within a hair of one, so that a body
-                // jittering on the volume's face does not enter it again and again.
-                const bool wasInside = contains(part.inside, other->id);
-                const float distance = closestDistance(im.world, ghost, o);
-                if (wasInside ? distance >= kStayDistance : distance >= 0.f) continue;
-                im.scratchInside.push_back(other->id);
-                if (!wasInside) im.entered.push_back({Ref<GameObject>(e.object), Ref<GameObject>(other->object)});
-            }
-            part.inside.swap(im.scratchInside);
+    for (auto& [entry, index] : im.triggers) {
+        PhysicsEntry& e = *entry;
+        ColliderPart& part = e.parts[index];
+        auto* ghost = static_cast<btGhostObject*>(part.object.get());
+        im.scratchInside.clear();
+        for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+            btCollisionObject* o = ghost->getOverlappingObject(i);
+            auto* other = static_cast<PhysicsEntry*>(o->getUserPointer());
+            // Only rigid bodies enter: not the other volumes, not this object's own body.
+            if (!other || other == &e || o != other->rigid.get()) continue;
+            // Entering needs an overlap; staying needs to be within a hair of one, so that a body
+            // jittering on the volume's face does not enter it again and again.
+            const bool wasInside = contains(part.inside, other->id);
+            const float distance = closestDistance(im.world, ghost, o);
+            if (wasInside ? distance >= kStayDistance : distance >= 0.f) continue;
+            im.scratchInside.push_back(other->id);
+            if (!wasInside) im.entered.push_back({Ref<GameObject>(e.object), Ref<GameObject>(other->object)});
         }
+        part.inside.swap(im.scratchInside);
     }
 }
 

@@ -181,6 +181,33 @@ TEST_F(PhysicsWorldTest, StaticColliderFollowsItsTransformAndScale) {
     EXPECT_NEAR(b->transform().position().y, 1.f, 0.02f);
 }
 
+// Static colliders under one parent share one Bullet object; removing and moving members must keep each
+// collider where its transform is.
+TEST_F(PhysicsWorldTest, StaticCollidersUnderOneParentMoveAndLeaveOneByOne) {
+    GameObject* maze = GameObject::Create("maze");
+    std::vector<GameObject*> tiles;
+    for (int i = 0; i < 5; ++i) {
+        tiles.push_back(GameObject::Create("tile" + std::to_string(i), maze));
+        tiles.back()->transform().setLocalPosition({i * 3.f, -0.5f, 0});
+        tiles.back()->AddComponent<BoxCollider>()->setSize({2, 1, 2});
+    }
+    steps(1);
+    EXPECT_EQ(physics->collisionObjectCount(), 1);
+    tiles[1]->SetActive(false);
+    tiles[4]->transform().setLocalPosition({3, -0.5f, 0}); // into the gap
+    tiles[2]->transform().setLocalScale({1, 3, 1});       // top at y = 1
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 5; ++i) balls.push_back(ball("ball" + std::to_string(i), {i * 3.f, 3, 0}));
+    steps(100);
+    const float expected[5] = {0.5f, 0.5f, 1.5f, 0.5f, -9.f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(balls[i]->transform().position().y, expected[i], 0.02f) << "ball " << i;
+    EXPECT_LT(balls[4]->transform().position().y, expected[4]) << "no tile under the last ball any more";
+    // The whole maze moved: every tile follows.
+    maze->transform().setPosition({0, -1, 0});
+    steps(100);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(balls[i]->transform().position().y, expected[i] - 1, 0.02f) << "ball " << i;
+}
+
 TEST_F(PhysicsWorldTest, TeleportedBodyContinuesFromItsNewPlace) {
     physics->setGravity({0, 0, 0});
     GameObject* b = ball("ball", {0, 0, 0});
