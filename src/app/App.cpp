@@ -7,6 +7,8 @@
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/tasks/Clock.h"
 
 #include <memory>
@@ -20,6 +22,7 @@ static void configureFolders(const Options& o) {
 
 int RunApp(const Options& options) {
     configureFolders(options);
+    tw::RegisterPhysicsComponents();
     RegisterScenes();
 
     // Headless runs step a manual clock at 60 frames a second, as fast as the machine allows.
@@ -34,6 +37,8 @@ int RunApp(const Options& options) {
     }
     tw::Engine engine(*clock);
     engine.addModule(&tw::WebClient::Main());
+    tw::PhysicsWorld physics;
+    engine.addModule(&physics);
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
