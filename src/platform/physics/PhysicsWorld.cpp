@@ -1,4 +1,5 @@
-// Sections: collision groups and shapes | building an entry | joining and leaving | the step | triggers.
+// Sections: collision groups and shapes | building an entry | static groups | joining and leaving | the step |
+// triggers.
 #include "platform/physics/PhysicsWorld_local.h"
 
 #include "platform/core/World.h"
@@ -263,6 +264,8 @@ void PhysicsWorld::ensureBuilt(PhysicsEntry& e) {
             im.joinGroup(part, e.object->parent(), pose * btTransform(btQuaternion::getIdentity(), part.offset));
     e.keptInside.clear();
 }
+
+// ---- static groups ----
 
 void PhysicsWorld::Impl::joinGroup(ColliderPart& part, const GameObject* parent, const btTransform& pose) {
     const float friction = part.collider->friction(), restitution = part.collider->restitution();

@@ -6,6 +6,9 @@
 // Bullet, steps Bullet once by exactly the step's length, writes the dynamic bodies' poses back to their
 // transforms and then delivers trigger entries to the components of both objects.
 //
+// Static colliders that share a parent object and a surface share one Bullet object (a compound shape), so
+// that a maze of hundreds of tiles costs Bullet about what one object costs.
+//
 // Limits: a rigid body's shape is made of the non-trigger colliders on its own object (colliders on child
 // objects stay static colliders of their own); a mesh collider on a dynamic body collides as its convex hull.
 #pragma once
@@ -40,7 +43,7 @@ public:
     // Also wakes every sleeping body, so that a changed pull is felt at once.
     void setGravity(const glm::vec3& gravity);
 
-    // Bullet collision objects in the world (bodies, static colliders, trigger volumes). Objects that joined
+    // Bullet collision objects in the world (bodies, groups of static colliders, trigger volumes). Objects that joined
     // since the last step are built at the next step (or when a body is asked for its state).
     int collisionObjectCount() const;
     // Scene objects that take part (one entry per object with enabled physics components).

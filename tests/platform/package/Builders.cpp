@@ -209,15 +209,18 @@ Bytes EditGlbJson(const Bytes& glb, const std::function<void(nlohmann::json&)>& 
     std::string text = j.dump();
     while (text.size() % 4) text.push_back(' ');
     const Bytes rest(glb.begin() + 20 + jsonLength, glb.end());
-    Bytes out(20);
-    auto put = [&](size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    Bytes out{'g', 'l', 'T', 'F'};
+    auto put = [&](uint32_t v) {
+        uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        out.insert(out.end(), b, b + 4);
+    };
+    put(2);
+    put(static_cast<uint32_t>(20 + text.size() + rest.size()));
+    put(static_cast<uint32_t>(text.size()));
+    put(0x4E4F534A); // "JSON"
     out.insert(out.end(), text.begin(), text.end());
     out.insert(out.end(), rest.begin(), rest.end());
-    std::memcpy(out.data(), "glTF", 4);
-    put(4, 2);
-    put(8, static_cast<uint32_t>(out.size()));
-    put(12, static_cast<uint32_t>(text.size()));
-    put(16, 0x4E4F534A);
     return out;
 }
 
