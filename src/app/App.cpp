@@ -2,7 +2,10 @@
 
 #include "app/Scenes.h"
 #include "boot/globalMain.h"
+#include "diagnostics/BWAnimatorParmChange.h"
+#include "diagnostics/ButtonGUI.h"
 #include "diagnostics/ColorCorrectionCtrl.h"
+#include "diagnostics/FPS.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,7 +26,14 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Window.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/tasks/Clock.h"
+#include "platform/ui/GUI.h"
+#include "platform/ui/UIAssets.h"
+#include "platform/ui/UIInput.h"
+#include "platform/ui/UIRegistration.h"
+#include "platform/ui/UIRendererGL.h"
 
 #include <memory>
 #include <stdexcept>
@@ -82,6 +92,13 @@ int RunApp(const Options& options) {
     tw::RegisterRenderComponents();
     tw::RegisterAudioComponents();
     ColorCorrectionCtrl::Register();
+    tw::RegisterPhysicsComponents();
+    tw::RegisterUIComponents();
+    tw::RegisterUIAssetKinds();
+    tw::RegisterAudioAssetKinds();
+    FPS::Register();
+    ButtonGUI::Register();
+    BWAnimatorParmChange::Register();
     RegisterScenes();
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
@@ -114,7 +131,15 @@ int RunApp(const Options& options) {
     engine.addModule(&audio);
     installSdk(options);
     engine.addModule(&tw::NativeMessages::Module());
+    tw::PhysicsWorld physics;
+    engine.addModule(&physics);
+    engine.addModule(&tw::UIInput::Main());
     engine.addModule(renderer.get());
+    // The UI draws over the 3D pass, and the immediate-mode labels over the UI.
+    tw::UIRendererGL uiRenderer;
+    if (window && uiRenderer.Init(window->isGles())) renderer->addOverlay(&uiRenderer, 0);
+    if (window) tw::ImGuiLayer::Main().AttachWindow(window->sdlWindow(), window->glContext(), window->isGles() ? "#version 300 es" : "#version 330 core");
+    engine.addModule(&tw::ImGuiLayer::Main());
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
@@ -133,6 +158,11 @@ int RunApp(const Options& options) {
         tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
                          "; no screenshot written: " + options.screenshot);
     engine.removeModule(renderer.get());
+    renderer->removeOverlay(&uiRenderer);
+    if (window) {
+        tw::ImGuiLayer::Main().DetachWindow();
+        uiRenderer.Shutdown();
+    }
     tw::InputDevices::Close();
     return 0;
 }

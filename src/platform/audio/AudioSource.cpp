@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/package/Asset.h"
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 
@@ -128,5 +130,11 @@ void AudioSource::Fields(FieldTable<AudioSource>& f) {
 }
 
 void RegisterAudioComponents() { ComponentRegistry::Add<AudioSource>("AudioSource"); }
+
+void RegisterAudioAssetKinds() {
+    auto clip = [](const AssetSource& src) { return AudioClip::FromBytes(src.bytes, src.name); };
+    AssetLoaders::Register<AudioClip>(".wav", "audio clip", clip);
+    AssetLoaders::Register<AudioClip>(".ogg", "audio clip", clip);
+}
 
 } // namespace tw

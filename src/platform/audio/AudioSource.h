@@ -73,5 +73,7 @@ private:
 // Registers AudioSource for templates ("clip" names a clip of the AudioClipLibrary, "output" a mixer group
 // path such as "soundMixer/Master/Effects").
 void RegisterAudioComponents();
+// Lets resource packages load ".wav" and ".ogg" entries as clips.
+void RegisterAudioAssetKinds();
 
 } // namespace tw

@@ -1,5 +1,8 @@
 #include "platform/ui/UIAssets.h"
 
+#include "platform/package/Asset.h"
+#include "platform/package/ResourcePackage.h"
+
 namespace tw {
 
 std::string AssetStem(const std::string& entryName) {
@@ -25,6 +28,17 @@ std::shared_ptr<Font> LoadFontAsset(const std::string& entryName, std::vector<ui
     auto font = Font::FromMemory(name, std::move(bytes));
     if (font) FontRegistry::Add(name, font);
     return font;
+}
+
+void RegisterUIAssetKinds() {
+    AssetLoaders::Register<SpriteAtlas>(".atlas", "sprite atlas", [](const AssetSource& src) {
+        ResourcePackage& package = src.package;
+        return LoadAtlasAsset(src.entry, src.bytes,
+                              [&package](const std::string& entry) { return package.LoadBytes(entry); });
+    });
+    auto font = [](const AssetSource& src) { return LoadFontAsset(src.entry, src.bytes); };
+    AssetLoaders::Register<Font>(".ttf", "font", font);
+    AssetLoaders::Register<Font>(".otf", "font", font);
 }
 
 } // namespace tw

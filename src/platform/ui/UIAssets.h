@@ -27,4 +27,7 @@ std::shared_ptr<Font> LoadFontAsset(const std::string& entryName, std::vector<ui
 // The file name of an entry without folder and extension.
 std::string AssetStem(const std::string& entryName);
 
+// Lets resource packages load ".atlas" entries (with their page) and ".ttf"/".otf" fonts.
+void RegisterUIAssetKinds();
+
 } // namespace tw
