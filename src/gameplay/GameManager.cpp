@@ -1,0 +1,194 @@
+#include "gameplay/GameManager.h"
+
+#include "analytics/BWAnalytics.h"
+#include "gameplay/LevelCFG.h"
+#include "gameplay/Mine.h"
+#include "gameplay/Prefabs.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Gyroscope.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/package/Asset.h"
+#include "platform/package/ResourcePackage.h"
+#include "platform/render/Camera.h"
+#include "progress/UserDataManager.h"
+#include "progress/UserManager.h"
+#include "resources/AsyncLoader.h"
+#include "ui/UIFinish.h"
+#include "ui/UIGame.h"
+#include "ui/UIHome.h"
+
+glm::vec3 GameManager::TiltVector(const glm::vec3& g) { return glm::normalize(glm::vec3(-g.x, -g.z, -g.y)); }
+
+void GameManager::Awake() {
+    inst = this;
+    myCamera = tw::Camera::main();
+}
+
+void GameManager::Start() { LoadMission(UserDataManager::inst->userData().lv); }
+
+void GameManager::OnDestroy() {
+    if (inst == this) inst = nullptr;
+}
+
+void GameManager::Update() {
+    CheckDead();
+    CheckGyroscope();
+}
+
+void GameManager::LoadMission(int lv) {
+    if (!LevelCFG::XMLS.count(lv)) lv = LevelCFG::MaxId;
+    if (myCamera) {
+        myCamera->transform().setPosition(cameraResetPos);
+        myCamera->transform().setEulerAngles(cameraResetRot);
+    }
+    lastlv = lv;
+    auto it = LevelCFG::XMLS.find(lv);
+    if (it != LevelCFG::XMLS.end()) xml = it->second;
+    else xml.reset();
+    if (UIHome::inst) UIHome::inst->Show();
+    // A newer load makes any load still waiting drop its result.
+    StartRoutine(Load(++loadGeneration_));
+    GameStat = 1;
+    tw::Input::gyro().setEnabled(true);
+}
+
+tw::Task<void> GameManager::Load(int generation) {
+    Clear();
+    loadError_.clear();
+    if (!xml) {
+        loadError_ = "No level to load";
+        tw::Log::Error("关卡表为空, 无法加载关卡");
+        co_return;
+    }
+    const LevelXML level = *xml;
+    auto request = co_await AsyncLoader::inst->ResLoader(level.model);
+    if (generation != loadGeneration_) co_return;
+    if (!request || !request->success()) {
+        loadError_ = "Level " + std::to_string(level.id) + " could not be loaded";
+        tw::Log::Error("关卡模型加载失败: " + level.model + (request ? " , " + request->error() : std::string()));
+        if (UIHome::inst) UIHome::inst->Show();
+        co_return;
+    }
+    tw::GameObject* maze = nullptr;
+    std::string error;
+    auto package = tw::ResourcePackage::Open(request->bytes(), level.model, &error);
+    request->Dispose();
+    if (package && !package->GetAllAssetNames().empty()) {
+        tw::AssetPtr asset = package->LoadAsset(package->GetAllAssetNames().front());
+        package->Unload();
+        if (asset) {
+            maze = tw::Instantiate(*asset);
+            maze->setName(asset->name());
+        }
+    }
+    if (!maze) {
+        loadError_ = "Level " + std::to_string(level.id) + " could not be read";
+        tw::Log::Error("关卡模型无法读取: " + level.model + " , " + error);
+        if (UIHome::inst) UIHome::inst->Show();
+        co_return;
+    }
+    maze->transform().setLocalPosition({0, 0, 0});
+    maze->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    maze->transform().setLocalScale({1, 1, 1});
+    mapRoot = maze;
+
+    tw::GameObject* ball = tw::Template::Instantiate(Prefabs::inst->minePrefab);
+    ball->setName("player");
+    ball->transform().setLocalPosition(level.origin + 2.f * glm::vec3(0, 1, 0));
+    ball->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    ball->transform().setLocalScale(glm::vec3(0.85f));
+    me = ball->AddComponent<Mine>();
+
+    tw::GameObject* destination = tw::Template::Instantiate(Prefabs::inst->destinationPrefab, maze);
+    destination->setName("destination");
+    destination->transform().setLocalPosition(level.destination);
+    destination->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    destination->transform().setLocalScale({1, 1, 1});
+
+    for (size_t i = 0; i < level.stars.size(); ++i) {
+        tw::GameObject* star = tw::Template::Instantiate(Prefabs::inst->StarPrefab, maze);
+        star->setName("star_" + std::to_string(i));
+        star->transform().setLocalPosition(level.stars[i]);
+        star->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+        star->transform().setLocalScale({1, 1, 1});
+    }
+}
+
+bool GameManager::Begin() {
+    if (!mapRoot || !me) {
+        // The maze has not arrived: the start waits for it.
+        tw::Log::Warning("关卡还没有加载完成, 不能开始");
+        return false;
+    }
+    tw::Log::Info("开始 ID :" + std::to_string(xml ? xml->id : lastlv));
+    GameStat = 2;
+    auto& gyro = tw::Input::gyro();
+    if (mapRoot && gyro.supported() && gyro.enabled()) {
+        getGravity = true;
+        glm::vec3 v = TiltVector(gyro.gravity());
+        gravityQuatBegin = tw::rotation::FromTo(v, glm::vec3(0, 1, 0));
+    } else {
+        tw::Log::Error("出现问题，无法使用陀螺仪。");
+    }
+    me->Begin();
+    if (UIGame::inst) UIGame::inst->Show();
+    BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "level", true, BWAnalytics::Args("levelid", lastlv));
+    BWAnalytics::LogPageViewBeginEventWithPage("levelpage", BWAnalytics::Args("levelid", lastlv));
+    return true;
+}
+
+void GameManager::CheckDead() {
+    if (GameStat == 2 && !dead && me && me->transform().position().y < -10.f) {
+        dead = true;
+        Finish();
+    }
+}
+
+void GameManager::CheckGyroscope() {
+    auto& gyro = tw::Input::gyro();
+    if (!mapRoot || !gyro.supported() || !gyro.enabled() || !getGravity) return;
+    glm::vec3 v = TiltVector(gyro.gravity());
+    gravityForward = gravityQuatBegin * v;
+    if (!myCamera) return;
+    glm::vec3 center = mapRoot->transform().position();
+    myCamera->transform().setPosition(center + cameradis * gravityForward);
+    myCamera->transform().LookAt(center, glm::vec3(0, 0, 1));
+}
+
+void GameManager::Finish() {
+    if (GameStat != 2) return;
+    tw::Log::Info(std::string("结束:") + (dead ? "True" : "False"));
+    if (me) me->Finish();
+    GameStat = 3;
+    tw::Input::gyro().setEnabled(false);
+    if (dead) {
+        BackMain(true, 0);
+        BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "lose", true, BWAnalytics::Args("levelid", lastlv));
+    } else {
+        UserManager::inst->UserLevelUp(xml ? xml->id : lastlv);
+        UserManager::inst->LevelStar(xml ? xml->id : lastlv, me ? me->starNum : 0);
+        if (UIFinish::inst) UIFinish::inst->Show();
+        BWAnalytics::LogPageViewEndEventWithPage("levelpage", BWAnalytics::Args("level", lastlv));
+    }
+}
+
+void GameManager::BackMain(bool again, int tolv) {
+    Clear();
+    if (UIGame::inst) UIGame::inst->Hide();
+    GameStat = 0;
+    int level = again ? lastlv : (tolv != 0 ? tolv : UserDataManager::inst->userData().lv);
+    LoadMission(level);
+}
+
+void GameManager::Clear() {
+    GameStat = 0;
+    getGravity = false;
+    dead = false;
+    if (me) tw::DestroyImmediate(&me->gameObject());
+    if (mapRoot) tw::DestroyImmediate(mapRoot.get());
+    me.reset();
+    mapRoot.reset();
+}

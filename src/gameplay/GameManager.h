@@ -1,0 +1,61 @@
+// The level controller: loads a level's maze, places the ball, destination and stars, turns the device tilt
+// into the gravity that pulls the ball and circles the camera, and finishes the level, won or lost.
+#pragma once
+
+#include "gameplay/LevelXML.h"
+#include "platform/core/Component.h"
+#include "platform/tasks/Task.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <optional>
+
+namespace tw {
+class Camera;
+class GameObject;
+} // namespace tw
+class Mine;
+
+class GameManager : public tw::Component {
+public:
+    static inline GameManager* inst = nullptr;
+
+    int lastlv = 0;
+    std::optional<LevelXML> xml;
+    tw::Ref<tw::GameObject> mapRoot;
+    tw::Ref<Mine> me;
+    int GameStat = 0;
+    bool dead = false;
+    tw::Ref<tw::Camera> myCamera;
+    float cameradis = 20.f;
+    glm::vec3 cameraResetPos{0, 20, 0};
+    glm::vec3 cameraResetRot{90, 0, 0};
+    bool getGravity = false;
+    glm::quat gravityQuatBegin{1, 0, 0, 0};
+    glm::vec3 gravityForward{0, 0, 0};
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    void LoadMission(int lv);
+    // Refused (false) while the level's maze has not arrived yet.
+    bool Begin();
+    void Finish();
+    void BackMain(bool again, int tolv);
+    void Clear();
+    void CheckDead();
+    void CheckGyroscope();
+
+    // The tilt vector of a device gravity reading: (-g.x, -g.z, -g.y), normalised.
+    static glm::vec3 TiltVector(const glm::vec3& deviceGravity);
+
+    // A model that could not be loaded, shown on the home screen until the next load.
+    const std::string& loadError() const { return loadError_; }
+
+private:
+    tw::Task<void> Load(int generation);
+    int loadGeneration_ = 0;
+    std::string loadError_;
+};

@@ -1,0 +1,6 @@
+// The home screen: the level caption and the start button.
+#pragma once
+
+#include "ui/UIBase.h"
+
+class UIHome : public UIBase<UIHome> {};
