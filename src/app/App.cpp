@@ -7,9 +7,12 @@
 #include "diagnostics/ColorCorrectionCtrl.h"
 #include "diagnostics/FPS.h"
 #include "diagnostics/GyroscopeTest.h"
+#include "gameplay/AutoPilot.h"
+#include "gameplay/GameplayComponents.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/EventPump.h"
 #include "platform/input/Gyroscope.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/UIRegistration.h"
 #include "platform/ui/UIRendererGL.h"
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -87,6 +91,17 @@ static void installSdk(const Options& o) {
 #endif
 }
 
+// The demo: the autopilot lives beside the game on its own persistent object and prints a line per level.
+static void startAutoPilot() {
+    tw::GameObject* host = tw::GameObject::Create("AutoPilot");
+    host->DontDestroyOnLoad();
+    auto* pilot = host->AddComponent<AutoPilot>();
+    pilot->onLevel = [](const AutoPilot::LevelResult&, const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    };
+}
+
 int RunApp(const Options& options) {
     configureFolders(options);
     tw::RegisterRenderComponents();
@@ -96,6 +111,7 @@ int RunApp(const Options& options) {
     tw::RegisterUIComponents();
     tw::RegisterUIAssetKinds();
     tw::RegisterAudioAssetKinds();
+    RegisterGameplayComponents();
     FPS::Register();
     ButtonGUI::Register();
     BWAnimatorParmChange::Register();
@@ -147,9 +163,11 @@ int RunApp(const Options& options) {
         return 2;
     }
     tw::SceneManager::LoadScene(first);
+    if (options.autoplay) startAutoPilot();
 
     long frames = options.frames;
-    if (frames < 0 && headless) frames = 600;
+    // Without a display a run ends by itself: the demo when its last level is won, anything else soon.
+    if (frames < 0 && headless && !options.autoplay) frames = 600;
     for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) {
         if (manual) manual->advance(1.0 / 60.0);
         engine.tick();
