@@ -2,6 +2,7 @@
 #include "content/Atlas.h"
 #include "content/AtlasPage.h"
 #include "content/Build.h"
+#include "content/Publish.h"
 #include "content/Report.h"
 #include "platform/render/Texture.h"
 
@@ -196,6 +197,14 @@ TEST_F(AtlasFixture, PlainOutputLiesBesideGameJsonAndOutsideIt) {
     std::string manifest = ReadText(out / "p/game.json");
     EXPECT_EQ(manifest.find("splash"), std::string::npos) << manifest;
     EXPECT_EQ(nlohmann::json::parse(ReadText(out / "p/splash/first.atlas")).at("page"), "first.png");
+
+    // Plain files ship with the app only: a hot-update release neither lists nor carries them.
+    PublishResult release = Publish({out / "p", src.path(), out / "r"}, nullptr);
+    std::set<std::string> released;
+    for (const auto& [path, bytes] : ReadTree(release.folder)) released.insert(path);
+    EXPECT_EQ(released, (std::set<std::string>{"game.json", "V1/reboot/raw/notes.bin"}));
+    EXPECT_TRUE(release.added.empty());
+    EXPECT_EQ(release.unchanged, (std::vector<std::string>{"reboot/raw/notes.bin"}));
 }
 
 TEST_F(AtlasFixture, TwoBuildsGiveIdenticalBytes) {
