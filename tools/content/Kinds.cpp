@@ -1,10 +1,13 @@
 #include "content/Kinds.h"
 
+#include "content/Atlas.h"
 #include "content/DataFile.h"
+#include "content/Fonts.h"
 #include "content/Levels.h"
 #include "content/Manifest.h"
 #include "content/Package.h"
 #include "content/Report.h"
+#include "content/Sounds.h"
 #include "content/TextTable.h"
 
 #include <filesystem>
@@ -64,6 +67,9 @@ const std::vector<KindDef>& Kinds() {
         {"package", {"assets"}, true, BuildPackage},
         {"copy", {"source"}, true, BuildCopy},
         {"levels", {"source", "table", "models"}, false, BuildLevels},
+        {"atlas", {"sprites", "include", "page", "scale", "out", "atlas"}, false, BuildAtlas},
+        {"font", {"files", "out"}, false, BuildFonts},
+        {"sounds", {"source"}, true, BuildSounds},
     };
     return kinds;
 }
