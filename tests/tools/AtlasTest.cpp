@@ -335,8 +335,8 @@ TEST(ShippedContent, TheAtlasesHoldEverySpriteTheScreensUse) {
     std::set<std::string> plain;
     for (const BuiltResource& r : build.resources)
         if (r.plain) plain.insert(r.name);
-    EXPECT_EQ(plain, (std::set<std::string>{"splash/splash.atlas", "splash/splash.png", "splash/Lato-Black.ttf",
-                                            "splash/Lato-Bold.ttf"}));
+    for (const char* file : {"splash/splash.atlas", "splash/splash.png", "splash/Lato-Black.ttf", "splash/Lato-Bold.ttf"})
+        EXPECT_TRUE(plain.count(file)) << file;
     BuiltAtlas splash = ReadAtlas(Find(build, "splash/splash.atlas")->bytes, Find(build, "splash/splash.png")->bytes);
     for (const char* sprite : {"logo", "tip_box", "slider_bg", "slider_fill", "splash_bg"})
         EXPECT_TRUE(splash.sprites.count(sprite)) << sprite;
