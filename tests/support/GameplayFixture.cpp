@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
+#include "platform/input/Input.h"
 #include "platform/io/Files.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,6 +22,8 @@ namespace tw::test {
 
 void GameplayFixture::SetUp() {
     EngineFixture::SetUp();
+    // The device's tilt and its filter start from rest in every test.
+    Input::Reset();
     RegisterRenderComponents();
     RegisterPhysicsComponents();
     RegisterGameplayComponents();
