@@ -11,6 +11,7 @@
 #include "services/SoundManager.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace tw {
@@ -73,24 +74,27 @@ TEST_F(SoundManagerTest, TheMixersStartOpenAndTheirSwitchesWriteDecibels) {
     EXPECT_EQ(parameter(mixers->musicMixer, "musicMasterVol"), 0.f);
     EXPECT_EQ(parameter(mixers->soundMixer, "soundMasterVol"), 0.f);
 
+    AudioMixerManager& m = *mixers;
     struct Case {
-        void (AudioMixerManager::*operation)();
-        std::shared_ptr<AudioMixer> AudioMixerManager::*mixer;
+        std::function<void()> operation;
+        const float& volume;
+        std::shared_ptr<AudioMixer> mixer;
         const char* parameter;
-        float AudioMixerManager::*volume;
         float value, decibels;
     };
-    using M = AudioMixerManager;
-    for (const Case& c : {Case{&M::closeVol, &M::mainMixer, "mainVol", &M::mainVol, 0.f, -80.f},
-                          Case{&M::openVol, &M::mainMixer, "mainVol", &M::mainVol, 1.f, 0.f},
-                          Case{&M::openVol, &M::mainMixer, "mainVol", &M::mainVol, 1.f, 0.f},
-                          Case{&M::closeMusicVol, &M::musicMixer, "musicMasterVol", &M::musicVol, 0.f, -80.f},
-                          Case{&M::openMusicVol, &M::musicMixer, "musicMasterVol", &M::musicVol, 1.f, 0.f},
-                          Case{&M::closeSoundVol, &M::soundMixer, "soundMasterVol", &M::soundVol, 0.f, -80.f},
-                          Case{&M::openSoundVol, &M::soundMixer, "soundMasterVol", &M::soundVol, 1.f, 0.f}}) {
-        (mixers->*c.operation)();
-        EXPECT_EQ(mixers->*c.volume, c.value) << c.parameter;
-        EXPECT_EQ(parameter(mixers->*c.mixer, c.parameter), c.decibels) << c.parameter;
+    const std::vector<Case> cases = {
+        {[&] { m.closeVol(); }, m.mainVol, m.mainMixer, "mainVol", 0.f, -80.f},
+        {[&] { m.openVol(); }, m.mainVol, m.mainMixer, "mainVol", 1.f, 0.f},
+        {[&] { m.openVol(); }, m.mainVol, m.mainMixer, "mainVol", 1.f, 0.f},
+        {[&] { m.closeMusicVol(); }, m.musicVol, m.musicMixer, "musicMasterVol", 0.f, -80.f},
+        {[&] { m.openMusicVol(); }, m.musicVol, m.musicMixer, "musicMasterVol", 1.f, 0.f},
+        {[&] { m.closeSoundVol(); }, m.soundVol, m.soundMixer, "soundMasterVol", 0.f, -80.f},
+        {[&] { m.openSoundVol(); }, m.soundVol, m.soundMixer, "soundMasterVol", 1.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        c.operation();
+        EXPECT_EQ(c.volume, c.value) << c.parameter;
+        EXPECT_EQ(parameter(c.mixer, c.parameter), c.decibels) << c.parameter;
     }
 
     for (auto [volume, decibels] : std::initializer_list<std::pair<float, float>>{
