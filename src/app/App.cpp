@@ -2,6 +2,7 @@
 
 #include "app/Scenes.h"
 #include "boot/globalMain.h"
+#include "boot/BootComponents.h"
 #include "diagnostics/BWAnimatorParmChange.h"
 #include "diagnostics/ButtonGUI.h"
 #include "diagnostics/ColorCorrectionCtrl.h"
@@ -9,6 +10,9 @@
 #include "diagnostics/GyroscopeTest.h"
 #include "gameplay/AutoPilot.h"
 #include "gameplay/GameplayComponents.h"
+#include "resources/AtlasLoader.h"
+#include "services/AudioMixerManager.h"
+#include "ui/ScreenRegistration.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -112,6 +116,10 @@ int RunApp(const Options& options) {
     tw::RegisterUIAssetKinds();
     tw::RegisterAudioAssetKinds();
     RegisterGameplayComponents();
+    RegisterBootComponents();
+    RegisterScreenComponents();
+    AtlasLoader::Register();
+    AudioMixerManager::Register();
     FPS::Register();
     ButtonGUI::Register();
     BWAnimatorParmChange::Register();
@@ -163,7 +171,11 @@ int RunApp(const Options& options) {
         return 2;
     }
     tw::SceneManager::LoadScene(first);
-    if (options.autoplay) startAutoPilot();
+    if (options.autoplay) {
+        // The demo's own lines go to the console; the rest of the story is in the log file.
+        if (headless) tw::Log::SetConsoleLevel(tw::LogLevel::Error);
+        startAutoPilot();
+    }
 
     long frames = options.frames;
     // Without a display a run ends by itself: the demo when its last level is won, anything else soon.
