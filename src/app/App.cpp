@@ -1,18 +1,10 @@
 #include "app/App.h"
 
+#include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "boot/globalMain.h"
-#include "boot/BootComponents.h"
-#include "diagnostics/BWAnimatorParmChange.h"
-#include "diagnostics/ButtonGUI.h"
-#include "diagnostics/ColorCorrectionCtrl.h"
-#include "diagnostics/FPS.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "gameplay/AutoPilot.h"
-#include "gameplay/GameplayComponents.h"
-#include "resources/AtlasLoader.h"
-#include "services/AudioMixerManager.h"
-#include "ui/ScreenRegistration.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -31,15 +23,11 @@
 #include "platform/native/SimulatedSdk.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/render/Window.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/GUI.h"
-#include "platform/ui/UIAssets.h"
 #include "platform/ui/UIInput.h"
-#include "platform/ui/UIRegistration.h"
 #include "platform/ui/UIRendererGL.h"
 
 #include <cstdio>
@@ -108,21 +96,7 @@ static void startAutoPilot() {
 
 int RunApp(const Options& options) {
     configureFolders(options);
-    tw::RegisterRenderComponents();
-    tw::RegisterAudioComponents();
-    ColorCorrectionCtrl::Register();
-    tw::RegisterPhysicsComponents();
-    tw::RegisterUIComponents();
-    tw::RegisterUIAssetKinds();
-    tw::RegisterAudioAssetKinds();
-    RegisterGameplayComponents();
-    RegisterBootComponents();
-    RegisterScreenComponents();
-    AtlasLoader::Register();
-    AudioMixerManager::Register();
-    FPS::Register();
-    ButtonGUI::Register();
-    BWAnimatorParmChange::Register();
+    RegisterAllComponents();
     RegisterScenes();
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.

@@ -13,6 +13,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/tasks/Time.h"
+#include "ui/UIFinish.h"
+#include "ui/UIHome.h"
 
 #include <fmt/format.h>
 
@@ -158,7 +160,10 @@ void AutoPilot::Update() {
         }
         if (++settleFrames_ < 3 || !readMaze()) break;
         playedLevel_ = gm->lastlv;
-        if (!gm->Begin()) break;
+        // Press what a player presses: the home screen's start, else start the level directly.
+        if (UIHome::inst && UIHome::inst->shown()) UIHome::inst->OnStart();
+        else gm->Begin();
+        if (gm->GameStat != 2) break;
         startedAt_ = now;
         phase_ = Phase::Rolling;
         break;
@@ -181,7 +186,8 @@ void AutoPilot::Update() {
             setEnabled(false);
             break;
         }
-        gm->BackMain(false, 0);
+        if (UIFinish::inst && UIFinish::inst->shown()) UIFinish::inst->OnNext();
+        else gm->BackMain(false, 0);
         phase_ = Phase::WaitLevel;
         break;
     }

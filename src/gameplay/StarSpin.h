@@ -21,5 +21,6 @@ public:
 
 private:
     glm::vec3 rest_{0.f};
+    glm::quat restRotation_{1.f, 0.f, 0.f, 0.f};
     float phase_ = 0.f;
 };

@@ -1,5 +1,6 @@
 #include "support/GameplayFixture.h"
 
+#include "app/ComponentCatalog.h"
 #include "boot/GameJsonMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayComponents.h"
@@ -24,9 +25,7 @@ void GameplayFixture::SetUp() {
     EngineFixture::SetUp();
     // The device's tilt and its filter start from rest in every test.
     Input::Reset();
-    RegisterRenderComponents();
-    RegisterPhysicsComponents();
-    RegisterGameplayComponents();
+    RegisterAllComponents();
     physics = std::make_unique<PhysicsWorld>();
     engine->addModule(physics.get());
     SceneFile::BuildFromFile(std::string(TILTWISE_CONTENT_SOURCE) + "/scenes/main.scene");
