@@ -4,6 +4,9 @@
 #include "boot/GameRoot.h"
 #include "boot/RebootManager.h"
 #include "boot/SplashADSample.h"
+#include "boot/UILoader.h"
+#include "platform/core/GameObject.h"
+#include "platform/tasks/Time.h"
 #include "boot/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
@@ -174,6 +177,48 @@ TEST_F(WholeStartTest, AMissingBootResourceStopsTheStartWithTheNetworkErrorDialo
     EXPECT_EQ(SplashADSample::inst->uiWorkerror->txt->text, "Connecting ...");
     ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000));
     EXPECT_TRUE(log.contains("GameMain 加载完毕。"));
+}
+
+// Records the loading bar's value whenever it changes, and whether a boot resource was handed out yet.
+class BarWatch : public tw::Component {
+public:
+    struct Sample {
+        double time;
+        float value;
+        bool handedOut;
+    };
+    std::vector<Sample> samples;
+    const tw::LogCapture* log = nullptr;
+    // Every value the bar is set to, as it is set.
+    void Update() override {
+        if (listening_ || !UILoader::inst || !UILoader::inst->prog) return;
+        listening_ = true;
+        UILoader::inst->prog->onValueChanged.AddListener([this](float v) {
+            samples.push_back({tw::Time::unscaledTime(), v, log->contains("当前正在处理第: 0 个")});
+        });
+    }
+    bool listening_ = false;
+};
+
+TEST_F(WholeStartTest, TheBarClimbsInSevenStepsOfAtLeastTenMillisecondsBeforeAnyHandlerRuns) {
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    tw::GameObject* watcher = tw::GameObject::Create("bar watch");
+    watcher->DontDestroyOnLoad();
+    auto* watch = watcher->AddComponent<BarWatch>();
+    watch->log = &log;
+    tw::SceneManager::LoadScene(0);
+    // Small frames, so that the 10 ms cycles show one by one.
+    ASSERT_TRUE(runUntil([] { return GameManager::inst != nullptr; }, 6000, 2.0));
+    std::vector<BarWatch::Sample> steps;
+    for (auto& s : watch->samples)
+        if (s.value < 0.99f) steps.push_back(s);
+    ASSERT_EQ(steps.size(), 7u);
+    for (size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_NEAR(steps[k].value, 0.8f / 7.f * static_cast<float>(k + 1), 1e-5f) << k;
+        EXPECT_FALSE(steps[k].handedOut) << k;
+        if (k > 0) EXPECT_GE(steps[k].time - steps[k - 1].time, 0.010 - 1e-9) << k;
+    }
+    EXPECT_NEAR(watch->samples.back().value, 1.f, 1e-6f);
 }
 
 } // namespace
