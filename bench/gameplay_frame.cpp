@@ -1,9 +1,9 @@
 // Frame cost while the autopilot plays (headless, null renderer), as a share of a 60 Hz frame's 16.67 ms
 // budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
+#include "app/ComponentCatalog.h"
 #include "boot/GameJsonMain.h"
 #include "gameplay/AutoPilot.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameplayComponents.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -15,10 +15,8 @@
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/tasks/Clock.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
@@ -48,9 +46,7 @@ void BM_PlayingFrame(benchmark::State& state) {
         engine.addModule(&tw::WebClient::Main());
         engine.addModule(&physics);
         engine.addModule(&renderer);
-        tw::RegisterRenderComponents();
-        tw::RegisterPhysicsComponents();
-        RegisterGameplayComponents();
+        RegisterAllComponents();
         tw::SceneManager::Register(1, "main", nullptr);
         tw::SceneManager::LoadScene(1);
         tw::SceneFile::BuildFromFile(std::string(TILTWISE_BENCH_SOURCE) + "/scenes/main.scene");
