@@ -263,6 +263,13 @@ void ScreenFixture::startGame() {
     waitForMaze();
 }
 
+void ScreenFixture::startPlaying() {
+    buildUI();
+    startGame();
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
+    ASSERT_EQ(GameManager::inst->GameStat, 2) << "the level did not begin";
+}
+
 void ScreenFixture::waitForMaze() {
     ASSERT_TRUE(GameManager::inst);
     ASSERT_TRUE(runUntil([] { return GameManager::inst->mapRoot && GameManager::inst->me; })) << "the maze did not load";

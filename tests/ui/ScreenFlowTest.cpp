@@ -50,7 +50,7 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
     EXPECT_EQ(homeCaption(), "Level 1");
 
     // Start: the display comes, the home screen goes.
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     EXPECT_EQ(GameManager::inst->GameStat, 2);
     EXPECT_EQ(shownScreens(), Screens{"Game"});
     EXPECT_EQ(UIGame::inst->txtLevel->text, "Level 1");
@@ -70,7 +70,7 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
     EXPECT_EQ(homeCaption(), "Level 2");
 
     // Again replays the level just played.
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     win(0);
     tap(ui("Finish/Panel/BtnAgain"));
     waitForMaze();
@@ -79,7 +79,7 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
 }
 
 TEST_F(ScreenFlowTest, AFallReloadsTheLevelWithoutTheFinishScreen) {
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     GameManager::inst->me->transform().setPosition({0, -10.5f, 0});
     step();
     waitForMaze();
@@ -90,9 +90,9 @@ TEST_F(ScreenFlowTest, AFallReloadsTheLevelWithoutTheFinishScreen) {
 
 TEST_F(ScreenFlowTest, TheMapOpensOverAnyScreenAndACellLoadsItsLevel) {
     UserManager::inst->userData().lv = 3;
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     // The root's map button is not covered by the display.
-    tap(ui("RootButtons/Safe/BtnMap"));
+    tap(ui("RootMap/Safe/BtnMap"));
     EXPECT_EQ(shownScreens(), (Screens{"Game", "Map"}));
     EXPECT_EQ(GameManager::inst->GameStat, 2) << "opening the map does not end the level";
 
@@ -123,7 +123,7 @@ TEST_F(ScreenFlowTest, EverySettingsButtonOpensSettingsOverWhatIsShown) {
     UISetting::inst->OnClose();
 
     // The display's gear.
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     tap(ui("Game/Safe/BtnSetting"));
     EXPECT_EQ(shownScreens(), (Screens{"Game", "Setting"}));
     EXPECT_EQ(GameManager::inst->GameStat, 2);
