@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 #include "progress/UserManager.h"
+#include "resources/Language.h"
 #include "ui/UIEgg.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
@@ -76,6 +77,17 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
     waitForMaze();
     EXPECT_EQ(shownScreens(), Screens{"Home"});
     EXPECT_EQ(homeCaption(), "Level 2");
+}
+
+TEST_F(ScreenFlowTest, TheCaptionIsTheWordForLevelThenTheLevelsId) {
+    GameManager::inst->BackMain(false, 4);
+    EXPECT_EQ(homeCaption(), "Level 4");
+    // Shown again, only the caption changes.
+    const int listeners = UIHome::inst->btnStart->onClick.listenerCount();
+    Language::langXML.erase(1040);
+    UIHome::inst->Show();
+    EXPECT_EQ(homeCaption(), " 4");
+    EXPECT_EQ(UIHome::inst->btnStart->onClick.listenerCount(), listeners);
 }
 
 TEST_F(ScreenFlowTest, AFallReloadsTheLevelWithoutTheFinishScreen) {
