@@ -123,6 +123,15 @@ TEST_F(UIGameTest, AFlightUnderWayGoesOnWhileTheDisplayIsHidden) {
     EXPECT_EQ(flying(), 0);
 }
 
+TEST_F(UIGameTest, TheGameCanEndWithStarsInFlight) {
+    UIGame::inst->GetStar(1, {3, 0, 3});
+    run(50, 1);
+    UIGame::inst->GetStar(2, {-3, 0, 0});
+    run(300, 1);
+    EXPECT_EQ(flying(), 2);
+    // The fixture's tear-down ends the engine here, with both flights waiting.
+}
+
 TEST_F(UIGameTest, StarNumbersWithoutASlotAreIgnored) {
     for (int no : {0, 4, -1}) UIGame::inst->GetStar(no, {0, 0, 0});
     EXPECT_EQ(flying(), 0);
