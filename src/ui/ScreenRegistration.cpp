@@ -2,6 +2,7 @@
 
 #include "platform/core/Template.h"
 #include "ui/EggManager.h"
+#include "ui/IconLabel.h"
 #include "ui/MapGridAdapter.h"
 #include "ui/SwitchKnob.h"
 #include "ui/UIEgg.h"
@@ -29,4 +30,5 @@ void RegisterScreenComponents() {
     tw::ComponentRegistry::Add<EggManager>("EggManager");
     tw::ComponentRegistry::Add<UIEgg>("UIEgg");
     tw::ComponentRegistry::Add<SwitchKnob>("SwitchKnob");
+    tw::ComponentRegistry::Add<IconLabel>("IconLabel");
 }

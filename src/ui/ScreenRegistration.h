@@ -2,5 +2,5 @@
 #pragma once
 
 // UIMain, UIHome, UIMap, MapGridAdapter, UIMapOne, UIGame, UIStarOne, UIStarFlying, UIFinish, UISetting,
-// EggManager, UIEgg, SwitchKnob. Call once at start, after the UI components.
+// EggManager, UIEgg, SwitchKnob, IconLabel. Call once at start, after the UI components.
 void RegisterScreenComponents();

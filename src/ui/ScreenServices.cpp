@@ -39,7 +39,7 @@ tw::GameObject* soundContainer() {
 
 tw::Task<void> removeWhenDone(tw::Ref<tw::AudioSource> source) {
     const double until = tw::Time::unscaledTime() + 8.0;
-    co_await tw::WaitUntil([source, until] { return !source || !source->isPlaying() || tw::Time::unscaledTime() >= until; });
+    while (source && source->isPlaying() && tw::Time::unscaledTime() < until) co_await tw::NextFrame();
     if (source) tw::Destroy(&source->gameObject());
 }
 

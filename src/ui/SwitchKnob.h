@@ -23,10 +23,10 @@ public:
             .field("slideSeconds", &SwitchKnob::slideSeconds);
     }
 
-    // Set without notifying happens when a screen shows: the knob jumps there instead of sliding.
-    void OnEnable() override { snap(); }
+    // A screen sets its switches as it shows: the first frame after that jumps instead of sliding.
+    void OnEnable() override { snapNext_ = true; }
     void LateUpdate() override;
 
 private:
-    void snap();
+    bool snapNext_ = true;
 };

@@ -83,6 +83,8 @@ void UIGame::GetStar(int no, const glm::vec3& worldAt) {
     tw::GameObject* copy = tw::Instantiate(starFlying->gameObject(), &rectTrans->gameObject());
     copy->SetActive(true);
     auto* flying = copy->GetComponent<UIStarFlying>();
+    // A copy is made from the template: the original's live speed goes with it.
+    if (flying) flying->flySpd = starFlying->flySpd;
 
     glm::vec2 screenAt{0.f};
     GameManager* game = GameManager::inst;

@@ -24,7 +24,8 @@ void UIMapOne::Fields(tw::FieldTable<UIMapOne>& f) {
         .field("imgCurrent", &UIMapOne::imgCurrent)
         .field("numberOnCurrent", &UIMapOne::numberOnCurrent)
         .field("numberOnOpen", &UIMapOne::numberOnOpen)
-        .field("numberOnLocked", &UIMapOne::numberOnLocked);
+        .field("numberOnLocked", &UIMapOne::numberOnLocked)
+        .field("lockedCard", &UIMapOne::lockedCard);
     RefListField(f, "imgStarList", &UIMapOne::imgStarList);
 }
 
@@ -42,8 +43,10 @@ void UIMapOne::InitMapOne(int id) {
     const bool current = idx == record.lv;
     if (imgBtnLevel) ScreenServices::SetSpriteToImage(*imgBtnLevel, "atlas_main_compress", current ? "card_1" : "card_2");
     setActive(imgCurrent.get(), current);
+    const bool locked = idx > record.lv;
+    if (imgBtnLevel) imgBtnLevel->color = locked ? lockedCard : tw::Color::White();
 
-    if (idx > record.lv) {
+    if (locked) {
         setActive(rectStars.get(), false);
         setActive(imgNew.get(), true);
         if (btnLevel) btnLevel->setEnabled(false);

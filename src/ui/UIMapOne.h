@@ -22,6 +22,8 @@ public:
     tw::Color numberOnCurrent{0.137f, 0.149f, 0.290f, 1.f};
     tw::Color numberOnOpen = tw::Color::White();
     tw::Color numberOnLocked{0.549f, 0.569f, 0.780f, 1.f};
+    // Locked cards are drawn a little fainter than the open ones.
+    tw::Color lockedCard{1.f, 1.f, 1.f, 0.6f};
     int idx = 0;
 
     static void Fields(tw::FieldTable<UIMapOne>& f);

@@ -11,7 +11,9 @@ namespace {
 
 // Not a routine of the copy: a flight goes on while the display is hidden, as long as the copy exists.
 tw::Task<void> fly(tw::Ref<UIStarFlying> self) {
-    co_await self->Flying();
+    // A named task: the engine may end this wait at shutdown, and the task must be destroyed exactly once.
+    tw::Task<void> flight = self->Flying();
+    co_await flight;
     if (!self) co_return;
     if (self->star) self->star->ShowEffect();
     tw::Destroy(&self->gameObject());

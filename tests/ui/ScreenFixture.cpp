@@ -101,21 +101,51 @@ std::vector<std::string> TemplateSpriteRefs() {
     return {refs.begin(), refs.end()};
 }
 
+namespace {
+
+// Flat stand-ins in the art's palette, so that pictures drawn without the art still read.
+Color standInColour(const std::string& sprite) {
+    static const std::vector<std::pair<std::string, const char*>> palette = {
+        {"panel_dark", "#23264A"}, {"button_green", "#2BC4A0"}, {"button_orange", "#FF8A3D"},
+        {"button_blue", "#5A61B8"}, {"button_round_dark", "#23264ACC"}, {"card_2", "#3A3F73"},
+        {"star_on", "#FFC83D"}, {"star_small_on", "#FFC83D"}, {"title_star", "#FFC83D"}, {"star", "#3A3F73"},
+        {"bg_gradient", "#1F2350"}, {"toggle_on", "#2BC4A0"}, {"toggle_off", "#B8BCDF"}, {"tip_box", "#23264AD9"},
+        {"glow", "#FFFFFF30"}, {"ball_hero", "#2BC4A0"}, {"card_current_ring", "#2BC4A080"}, {"icon_lock", "#9AA0D6"},
+    };
+    for (auto& [prefix, hex] : palette)
+        if (sprite.rfind(prefix, 0) == 0) return *ParseColor(hex);
+    return Color::White();
+}
+
+std::shared_ptr<SpriteAtlas> standInAtlas(const std::string& name) {
+    std::vector<std::string> sprites;
+    for (const std::string& ref : TemplateSpriteRefs())
+        if (ref.rfind(name + "/", 0) == 0) sprites.push_back(ref.substr(name.size() + 1));
+    auto page = std::make_shared<Texture>(static_cast<int>(8 * std::max<size_t>(sprites.size(), 1)), 8);
+    auto& px = page->mutablePixels();
+    auto atlas = std::make_shared<SpriteAtlas>(name, page);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const uint32_t c = standInColour(sprites[i]).rgba8();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int k = 0; k < 4; ++k) px[((y * page->width()) + i * 8 + x) * 4 + k] = (c >> (8 * k)) & 255;
+        // The middle of its cell, so that filtering never reaches a neighbour.
+        auto sprite = std::make_shared<Sprite>(page, static_cast<float>(i * 8 + 2), 2.f, 4.f, 4.f);
+        sprite->setName(sprites[i]);
+        atlas->AddSprite(sprite);
+    }
+    return atlas;
+}
+
+} // namespace
+
 bool RegisterScreenAtlases() {
     bool real = true;
     for (const char* name : {"atlas_main_compress", "atlas_main_hightquality"}) {
         auto atlas = findArtAtlas(name);
         if (!atlas) {
             real = false;
-            auto page = std::make_shared<Texture>(8, 8);
-            std::fill(page->mutablePixels().begin(), page->mutablePixels().end(), uint8_t{255});
-            atlas = std::make_shared<SpriteAtlas>(name, page);
-            for (const std::string& ref : TemplateSpriteRefs()) {
-                if (ref.rfind(std::string(name) + "/", 0) != 0) continue;
-                auto sprite = std::make_shared<Sprite>(page, 0.f, 0.f, 8.f, 8.f);
-                sprite->setName(ref.substr(ref.find('/') + 1));
-                atlas->AddSprite(sprite);
-            }
+            atlas = standInAtlas(name);
         }
         SpriteAtlasRegistry::Add(name, atlas);
     }
@@ -261,6 +291,13 @@ void ScreenFixture::startGame() {
     GameObject::Create("GameManager")->AddComponent<GameManager>();
     step();
     waitForMaze();
+}
+
+void ScreenFixture::startPlaying() {
+    buildUI();
+    startGame();
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
+    ASSERT_EQ(GameManager::inst->GameStat, 2) << "the level did not begin";
 }
 
 void ScreenFixture::waitForMaze() {

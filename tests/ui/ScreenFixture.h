@@ -52,6 +52,8 @@ protected:
     void buildUI();
     // Adds the level controller (it loads the record's level) and waits for the maze.
     void startGame();
+    // The UI, the level controller and its maze, and the start button pressed.
+    void startPlaying();
     // Waits until the level controller's maze is in place.
     void waitForMaze();
     // A press and a release on the object's centre, through the touch input, each in its own frame.

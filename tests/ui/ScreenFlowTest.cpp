@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 #include "progress/UserManager.h"
+#include "resources/Language.h"
 #include "ui/UIEgg.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
@@ -50,7 +51,7 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
     EXPECT_EQ(homeCaption(), "Level 1");
 
     // Start: the display comes, the home screen goes.
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     EXPECT_EQ(GameManager::inst->GameStat, 2);
     EXPECT_EQ(shownScreens(), Screens{"Game"});
     EXPECT_EQ(UIGame::inst->txtLevel->text, "Level 1");
@@ -70,7 +71,7 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
     EXPECT_EQ(homeCaption(), "Level 2");
 
     // Again replays the level just played.
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     win(0);
     tap(ui("Finish/Panel/BtnAgain"));
     waitForMaze();
@@ -78,8 +79,19 @@ TEST_F(ScreenFlowTest, APlayThroughShowsEachScreenInTurn) {
     EXPECT_EQ(homeCaption(), "Level 2");
 }
 
+TEST_F(ScreenFlowTest, TheCaptionIsTheWordForLevelThenTheLevelsId) {
+    GameManager::inst->BackMain(false, 4);
+    EXPECT_EQ(homeCaption(), "Level 4");
+    // Shown again, only the caption changes.
+    const int listeners = UIHome::inst->btnStart->onClick.listenerCount();
+    Language::langXML.erase(1040);
+    UIHome::inst->Show();
+    EXPECT_EQ(homeCaption(), " 4");
+    EXPECT_EQ(UIHome::inst->btnStart->onClick.listenerCount(), listeners);
+}
+
 TEST_F(ScreenFlowTest, AFallReloadsTheLevelWithoutTheFinishScreen) {
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     GameManager::inst->me->transform().setPosition({0, -10.5f, 0});
     step();
     waitForMaze();
@@ -90,9 +102,9 @@ TEST_F(ScreenFlowTest, AFallReloadsTheLevelWithoutTheFinishScreen) {
 
 TEST_F(ScreenFlowTest, TheMapOpensOverAnyScreenAndACellLoadsItsLevel) {
     UserManager::inst->userData().lv = 3;
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     // The root's map button is not covered by the display.
-    tap(ui("RootButtons/Safe/BtnMap"));
+    tap(ui("RootMap/Safe/BtnMap"));
     EXPECT_EQ(shownScreens(), (Screens{"Game", "Map"}));
     EXPECT_EQ(GameManager::inst->GameStat, 2) << "opening the map does not end the level";
 
@@ -123,7 +135,7 @@ TEST_F(ScreenFlowTest, EverySettingsButtonOpensSettingsOverWhatIsShown) {
     UISetting::inst->OnClose();
 
     // The display's gear.
-    tap(ui("Home/Safe/BtnStart"));
+    tap(ui("Home/Safe/PlayPulse/BtnStart"));
     tap(ui("Game/Safe/BtnSetting"));
     EXPECT_EQ(shownScreens(), (Screens{"Game", "Setting"}));
     EXPECT_EQ(GameManager::inst->GameStat, 2);

@@ -7,6 +7,8 @@
 #include "platform/package/Builders.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "resources/Language.h"
 #include "ui/EggManager.h"
 #include "ui/UIEgg.h"
@@ -104,6 +106,20 @@ TEST_F(UIManagerTest, AHiddenScreenSetsItselfUpOnceInsideItsFirstShow) {
     UIGame::inst->Hide();
     UIGame::inst->Show();
     EXPECT_EQ(UIGame::inst->btnSetting->onClick.listenerCount(), 1);
+}
+
+TEST_F(UIManagerTest, EveryTouchTargetIsAtLeast144PixelsAt1080Wide) {
+    buildUI();
+    // The map's cells exist once it has been shown.
+    UIMap::inst->Show();
+    step();
+    std::vector<Selectable*> targets;
+    UIMain::inst->gameObject().GetComponentsInChildren<Selectable>(targets, true);
+    EXPECT_GT(targets.size(), 20u);
+    for (Selectable* s : targets) {
+        const glm::vec2 size = s->gameObject().GetComponent<RectTransform>()->rect().size();
+        EXPECT_GE(std::min(size.x, size.y), 144.f) << s->gameObject().name();
+    }
 }
 
 } // namespace
