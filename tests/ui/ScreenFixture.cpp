@@ -29,6 +29,7 @@
 #include "platform/ui/UISystem.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
+#include "services/AudioMixerManager.h"
 #include "resources/AsyncLoader.h"
 #include "resources/Language.h"
 #include "ui/ScreenRegistration.h"
@@ -174,7 +175,6 @@ void ScreenFixture::SetUp() {
     Input::Reset();
     Input::setMouseActsAsTouch(false);
     UISystem::Main().reset();
-    engine->addModule(&pump);
     engine->addModule(&UIInput::Main());
     sdk()->clearCalls();
 
@@ -188,13 +188,8 @@ void ScreenFixture::SetUp() {
     Language::ReadLangXml(readText(contentFile("texts/en.json")));
     SetOpenURLHandler([this](const std::string& url) { openedUrls.push_back(url); });
 
-    // Mixers with the parameters the switches move, and a click to play.
-    for (auto [mixerName, parameter] : {std::pair{"mainMixer", "mainVol"}, std::pair{"musicMixer", "musicMasterVol"},
-                                        std::pair{"soundMixer", "soundMasterVol"}}) {
-        auto mixer = AudioMixer::Create(mixerName);
-        mixer->ExposeParameter(parameter, mixer->master());
-        AudioMixer::Register(mixer);
-    }
+    // The mixers the switches move, as the main scene has them.
+    GameObject::Create("Audio")->AddComponent<AudioMixerManager>();
     AudioClipLibrary::Add("button", AudioClip::FromPcm16(std::vector<int16_t>(2646, 0), 1, 44100, "button"));
 
     // Five levels with three stars each, and a maze package for each.
@@ -268,7 +263,6 @@ void ScreenFixture::TearDown() {
     UISystem::Main().reset();
     if (engine) {
         engine->removeModule(&UIInput::Main());
-        engine->removeModule(&pump);
     }
     EngineFixture::TearDown();
     SpriteAtlasRegistry::Clear();

@@ -71,7 +71,6 @@ protected:
     // Sources playing the click sound.
     int clicksPlaying() const;
 
-    tw::EventPump pump;
     std::unique_ptr<TempDir> packaged;
     std::unique_ptr<GameJsonMain> manifest;
     std::unique_ptr<AsyncLoader> loader;
