@@ -7,6 +7,7 @@
 #include "diagnostics/ColorCorrectionCtrl.h"
 #include "diagnostics/FPS.h"
 #include "diagnostics/GyroscopeTest.h"
+#include "diagnostics/SampleSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -100,6 +101,7 @@ int RunApp(const Options& options) {
     ButtonGUI::Register();
     BWAnimatorParmChange::Register();
     RegisterScenes();
+    SampleSettings::Apply(options.sampleSettings);
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
     std::unique_ptr<tw::Window> window;
