@@ -27,14 +27,14 @@ tw::GameObject* banner(tw::GameObject* canvas, const std::string& name, bool top
     tw::GameObject* o = tw::GameObject::Create(name, canvas);
     float y = top ? 1.f : 0.f;
     ui::Place(o, {0.f, y}, {1.f, y}, {0.5f, y}, {0.f, top ? -24.f : 24.f}, {-48.f, 168.f});
-    ui::RoundedImage(o, ui::colour::kPanelDark, 36.f, true);
+    ui::RoundedImage(o, ui::Rgb(0x23264A), 36.f, true);
     adTag(o, {0.f, 0.5f}, {32.f, 0.f});
     tw::Text* text = ui::Label(o, "Text", "Tiltwise: tilt, roll, collect the stars", 44.f, ui::colour::kTextLight,
                                tw::TextAnchor::MiddleLeft);
-    ui::Place(&text->gameObject(), {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {90.f, 0.f}, {-260.f, -40.f});
-    tw::Text* note = ui::Label(o, "Note", "simulated banner", 30.f, ui::colour::kMuted, tw::TextAnchor::LowerRight,
+    ui::Place(&text->gameObject(), {0.f, 0.5f}, {1.f, 1.f}, {0.f, 0.5f}, {164.f, -6.f}, {-200.f, -12.f});
+    tw::Text* note = ui::Label(o, "Note", "simulated banner", 30.f, ui::colour::kMuted, tw::TextAnchor::MiddleLeft,
                                ui::Weight::Regular);
-    ui::Place(&note->gameObject(), {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-48.f, -36.f});
+    ui::Place(&note->gameObject(), {0.f, 0.f}, {1.f, 0.5f}, {0.f, 0.5f}, {164.f, 10.f}, {-200.f, -20.f});
     o->SetActive(false);
     return o;
 }
@@ -42,7 +42,7 @@ tw::GameObject* banner(tw::GameObject* canvas, const std::string& name, bool top
 // A full-screen panel: a dim over everything (it takes every touch), a white card with the ad's art, and a
 // round close button at the card's top right corner.
 tw::GameObject* fullScreen(tw::GameObject* canvas, const std::string& name, const std::string& title,
-                           const std::string& body, tw::Button*& close) {
+                           const std::string& kind, const std::string& body, tw::Button*& close) {
     tw::GameObject* panel = ui::Node(canvas, name);
     panel->AddComponent<tw::Image>()->color = ui::Rgb(0x151836, 0.92f);
 
@@ -70,6 +70,10 @@ tw::GameObject* fullScreen(tw::GameObject* canvas, const std::string& name, cons
     tw::Text* text = ui::Label(card, "Body", body, 42.f, ui::colour::kMuted, tw::TextAnchor::MiddleCenter,
                                ui::Weight::Regular);
     ui::Place(&text->gameObject(), {0.f, 0.25f}, {1.f, 0.32f}, {0.5f, 0.5f}, {0.f, 0.f}, {-80.f, 0.f});
+
+    tw::Text* note = ui::Label(card, "Note", "simulated " + kind, 30.f, ui::colour::kMuted,
+                               tw::TextAnchor::MiddleCenter, ui::Weight::Regular);
+    ui::Place(&note->gameObject(), {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, 36.f}, {-80.f, 44.f});
 
     close = ui::MakeButton(panel, "Close", "\u00D7", {ui::colour::kPanelDark, ui::colour::kSkyBottom,
                                                        ui::colour::kTextLight, 84.f, 60.f});
@@ -99,10 +103,10 @@ FakeAds* BuildFakeAdsPanels(const std::string& name, int sortingOrder) {
     fake->BottomBanner = banner(canvas, "BottomBanner", false);
 
     tw::Button* closeInterstitial = nullptr;
-    fake->Interstitial = fullScreen(canvas, "Interstitial", "Tiltwise", "Tilt your phone, roll the ball, collect every star",
+    fake->Interstitial = fullScreen(canvas, "Interstitial", "Tiltwise", "interstitial", "Tilt your phone, roll the ball, collect every star",
                                     closeInterstitial);
     tw::Button* closeReward = nullptr;
-    tw::GameObject* reward = fullScreen(canvas, "RewardVideo", "Rewarded video", "Watch to the end for your reward",
+    tw::GameObject* reward = fullScreen(canvas, "RewardVideo", "Rewarded video", "rewarded video", "Watch to the end for your reward",
                                         closeReward);
     fake->RewardVideo = reward;
 

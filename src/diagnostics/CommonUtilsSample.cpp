@@ -9,6 +9,8 @@
 #include "platform/native/NativeMessages.h"
 #include "platform/render/Renderer.h"
 
+#include <sstream>
+
 namespace {
 
 namespace ui = sampleui;
@@ -112,7 +114,9 @@ void CommonUtilsSample::GetSystemLanguage() {
 }
 
 void CommonUtilsSample::getScreenHeight() {
-    answer("getScreenHeight", std::to_string(CommonUtils::getScreenHeight(1920.0)));
+    std::ostringstream text;
+    text << CommonUtils::getScreenHeight(1920.0);
+    answer("getScreenHeight", text.str());
 }
 
 void CommonUtilsSample::IsPad() {
