@@ -250,7 +250,7 @@ tw::Button* MakeButton(tw::GameObject* parent, const std::string& name, const st
     button->targetGraphic = face;
     button->colors.disabledColor = {0.62f, 0.64f, 0.75f, 0.45f};
     tw::Text* caption = Label(o, "Label", label, style.fontSize, style.text);
-    Place(&caption->gameObject(), {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 2.f}, {-24.f, -12.f});
+    Place(&caption->gameObject(), {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 2.f}, {-16.f, -12.f});
     return button;
 }
 

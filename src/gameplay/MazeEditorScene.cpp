@@ -108,7 +108,7 @@ void BuildMazeEditorScene(tw::Scene&) {
                                       {"StarDelete", "Tidy stars", &ui::kSecondaryButton, &UICanvas::btnStarDelete}};
     for (int i = 0; i < 5; ++i) {
         ui::ButtonStyle style = *fileButtons[i].style;
-        style.fontSize = 40.f;
+        style.fontSize = 36.f;
         style.radius = 30.f;
         tw::Button* b = ui::MakeButton(files, fileButtons[i].name, fileButtons[i].label, style);
         ui::PlaceInGrid(&b->gameObject(), i, 5, 1, {16.f, 0.f});

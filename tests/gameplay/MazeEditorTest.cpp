@@ -6,6 +6,8 @@
 #include "gameplay/MazeEditorScene.h"
 #include "gameplay/MazeLayout.h"
 #include "gameplay/UICanvas.h"
+#include "platform/input/EventPump.h"
+#include "platform/input/Input.h"
 #include "platform/io/Files.h"
 #include "platform/ui/Image.h"
 
@@ -165,6 +167,28 @@ TEST_F(MazeEditorTest, TheAuthorPaintsWithTheToolButtonsAndAStroke) {
     EXPECT_EQ(editor->ToMapData().rows[6], "#######.#");
     EXPECT_EQ(find("MazeEditorCanvas/Tools/ToolWall")->GetComponent<tw::Image>()->color, canvas->selectedToolColour);
     EXPECT_EQ(find("MazeEditorCanvas/Tools/ToolStar")->GetComponent<tw::Image>()->color, canvas->toolColour);
+}
+
+TEST_F(MazeEditorTest, TheNameFieldTakesLettersDigitsAndEditingKeys) {
+    tw::EventPump pump;
+    engine->addModule(&pump);
+    tap(&canvas->inputfield->gameObject());
+    ASSERT_TRUE(canvas->inputfield->isFocused());
+    auto press = [this](tw::KeyCode key) {
+        tw::Input::SimulateKey(key, true);
+        step();
+        tw::Input::SimulateKey(key, false);
+        step();
+    };
+    tw::Input::SimulateKey(tw::KeyCode::LeftShift, true);
+    press(tw::KeyCode::K);
+    tw::Input::SimulateKey(tw::KeyCode::LeftShift, false);
+    for (tw::KeyCode key : {tw::KeyCode::M, tw::KeyCode::Alpha2, tw::KeyCode::Space, tw::KeyCode::X,
+                            tw::KeyCode::Backspace, tw::KeyCode::B})
+        press(key);
+    EXPECT_EQ(canvas->inputfield->text(), "Km2 b");
+    engine->removeModule(&pump);
+    tw::Input::Reset();
 }
 
 TEST_F(MazeEditorTest, SavingWithoutANameSaysSoAndWritesNothing) {
