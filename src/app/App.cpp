@@ -1,16 +1,15 @@
 #include "app/App.h"
 
+#include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "boot/globalMain.h"
-#include "diagnostics/BWAnimatorParmChange.h"
-#include "diagnostics/ButtonGUI.h"
-#include "diagnostics/ColorCorrectionCtrl.h"
-#include "diagnostics/FPS.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
+#include "gameplay/AutoPilot.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/EventPump.h"
 #include "platform/input/Gyroscope.h"
@@ -25,17 +24,14 @@
 #include "platform/native/SimulatedSdk.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/render/Window.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/GUI.h"
-#include "platform/ui/UIAssets.h"
 #include "platform/ui/UIInput.h"
-#include "platform/ui/UIRegistration.h"
 #include "platform/ui/UIRendererGL.h"
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -88,18 +84,20 @@ static void installSdk(const Options& o) {
 #endif
 }
 
+// The demo: the autopilot lives beside the game on its own persistent object and prints a line per level.
+static void startAutoPilot() {
+    tw::GameObject* host = tw::GameObject::Create("AutoPilot");
+    host->DontDestroyOnLoad();
+    auto* pilot = host->AddComponent<AutoPilot>();
+    pilot->onLevel = [](const AutoPilot::LevelResult&, const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    };
+}
+
 int RunApp(const Options& options) {
     configureFolders(options);
-    tw::RegisterRenderComponents();
-    tw::RegisterAudioComponents();
-    ColorCorrectionCtrl::Register();
-    tw::RegisterPhysicsComponents();
-    tw::RegisterUIComponents();
-    tw::RegisterUIAssetKinds();
-    tw::RegisterAudioAssetKinds();
-    FPS::Register();
-    ButtonGUI::Register();
-    BWAnimatorParmChange::Register();
+    RegisterAllComponents();
     RegisterScenes();
     SampleSettings::Apply(options.sampleSettings);
 
@@ -149,9 +147,15 @@ int RunApp(const Options& options) {
         return 2;
     }
     tw::SceneManager::LoadScene(first);
+    if (options.autoplay) {
+        // The demo's own lines go to the console; the rest of the story is in the log file.
+        if (headless) tw::Log::SetConsoleLevel(tw::LogLevel::Error);
+        startAutoPilot();
+    }
 
     long frames = options.frames;
-    if (frames < 0 && headless) frames = 600;
+    // Without a display a run ends by itself: the demo when its last level is won, anything else soon.
+    if (frames < 0 && headless && !options.autoplay) frames = 600;
     for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) {
         if (manual) manual->advance(1.0 / 60.0);
         engine.tick();

@@ -11,6 +11,7 @@ struct Options {
     std::string packagedData;
     std::string contentServer = "http://127.0.0.1:8480";
     std::string scene;
+    bool autoplay = false; // the self-playing demo
     std::string tiltScript; // play the tilt from this file instead of the device
     bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
     // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".

@@ -1,6 +1,8 @@
 #include "gameplay/GameManager.h"
 
 #include "analytics/BWAnalytics.h"
+
+#include <cstdio>
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
 #include "gameplay/Prefabs.h"
@@ -11,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/package/Asset.h"
+#include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Camera.h"
 #include "progress/UserDataManager.h"
@@ -19,6 +22,32 @@
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
+
+namespace {
+
+glm::vec3 hexColour(const tw::Json& value, glm::vec3 fallback) {
+    if (!value.is_string()) return fallback;
+    const std::string text = value.get<std::string>();
+    unsigned rgb = 0;
+    if (text.size() != 7 || text[0] != '#' || std::sscanf(text.c_str() + 1, "%06x", &rgb) != 1) return fallback;
+    return glm::vec3((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff) / 255.f;
+}
+
+} // namespace
+
+// A maze carries the sky it is meant to be seen against ({"sky": [top, bottom]} on its root).
+void GameManager::applySky(tw::GameObject& maze) {
+    auto* extras = maze.GetComponentInChildren<tw::ModelExtras>();
+    if (!extras || !myCamera) return;
+    const tw::Json* sky = tw::FindMember(extras->extras, "sky");
+    if (!sky || !sky->is_array() || sky->size() != 2) return;
+    tw::SkyGradient& g = myCamera->sky;
+    g.zenith = hexColour((*sky)[0], g.zenith);
+    g.horizon = hexColour((*sky)[1], g.horizon);
+    // Looking down on the maze, the camera sees mostly the lower part of the sky.
+    g.ground = g.horizon * 0.85f;
+    myCamera->clearFlags = tw::CameraClearFlags::Skybox;
+}
 
 glm::vec3 GameManager::TiltVector(const glm::vec3& g) { return glm::normalize(glm::vec3(-g.x, -g.z, -g.y)); }
 
@@ -90,6 +119,7 @@ tw::Task<void> GameManager::Load(int generation) {
         if (UIHome::inst) UIHome::inst->Show();
         co_return;
     }
+    applySky(*maze);
     maze->transform().setLocalPosition({0, 0, 0});
     maze->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     maze->transform().setLocalScale({1, 1, 1});

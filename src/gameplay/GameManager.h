@@ -56,6 +56,7 @@ public:
 
 private:
     tw::Task<void> Load(int generation);
+    void applySky(tw::GameObject& maze);
     int loadGeneration_ = 0;
     std::string loadError_;
 };

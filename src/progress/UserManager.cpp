@@ -1,6 +1,9 @@
 #include "progress/UserManager.h"
 
+#include "diagnostics/FPS.h"
+#include "platform/log/Log.h"
 #include "progress/UserDataManager.h"
+#include "services/AudioMixerManager.h"
 
 #include <stdexcept>
 
@@ -24,8 +27,20 @@ void UserManager::SaveSoon() {
 }
 
 void UserManager::UpdateData() {
-    userData().lastlogin = tw::DateTime::Now();
+    UserData& data = userData();
+    data.lastlogin = tw::DateTime::Now();
     ConverMapData();
+    if (FPS::inst) FPS::inst->showFps = data.showfps;
+    AudioMixerManager* mixers = AudioMixerManager::inst;
+    if (!mixers) {
+        tw::Log::Warning("UserManager: there is no AudioMixerManager to apply the stored sound switches to");
+        return;
+    }
+    // The mixers start open, so a switch stored off closes its channel too: the game sounds as the
+    // player left it.
+    data.volumeSwitch ? mixers->openVol() : mixers->closeVol();
+    data.musicSwitch ? mixers->openMusicVol() : mixers->closeMusicVol();
+    data.soundSwitch ? mixers->openSoundVol() : mixers->closeSoundVol();
 }
 
 void UserManager::ConverMapData() {

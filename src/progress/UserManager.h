@@ -16,7 +16,8 @@ public:
     // The record of UserDataManager; throws std::logic_error when it does not exist.
     UserData& userData() const;
 
-    // Start-up: stamps lastlogin and gives every unlocked level its star slot.
+    // Start-up: stamps lastlogin, gives every unlocked level its star slot, applies the stored frame-rate
+    // switch to the overlay and opens or closes each mixer after its stored switch.
     void UpdateData();
     // Pads levelpass with 0 until every unlocked level has an element.
     void ConverMapData();

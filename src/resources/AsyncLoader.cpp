@@ -5,6 +5,7 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Image.h"
 #include "resources/AsyncExtensionTask.h"
 #include "resources/Functions.h"
 
@@ -226,11 +227,36 @@ const std::vector<uint8_t>* AsyncLoader::bytesGet(const std::string& key, const 
     return it == _dictRES.end() ? nullptr : &it->second->bytes();
 }
 
-std::shared_ptr<tw::Texture> AsyncLoader::textureGet(const std::string& key) const {
+std::shared_ptr<tw::ResourcePackage> AsyncLoader::OpenCached(const std::string& key) const {
     WebRequestPtr request = GetWWW(key);
     if (!request) return nullptr;
-    auto texture = tw::Texture::FromImage(request->bytes().data(), request->bytes().size(), key);
-    if (!texture) tw::Log::Error("textureGet: the cached " + key + " is not a PNG or JPG picture");
+    return tw::ResourcePackage::Open(request->bytes(), key);
+}
+
+tw::AssetPtr AsyncLoader::perfabGet(const std::string& key, const std::string& asset) const {
+    auto package = OpenCached(key);
+    if (!package) return nullptr;
+    tw::AssetPtr loaded = package->LoadAsset(asset);
+    package->Unload();
+    return loaded;
+}
+
+std::shared_ptr<tw::SpriteAtlas> AsyncLoader::atlasGet(const std::string& key, const std::string& asset) {
+    if (!Has(key)) return nullptr;
+    auto& package = atlasPackages_[key];
+    if (!package) package = OpenCached(key);
+    if (!package) {
+        atlasPackages_.erase(key);
+        return nullptr;
+    }
+    return package->Load<tw::SpriteAtlas>(asset);
+}
+
+std::shared_ptr<tw::Texture> AsyncLoader::textureGet(const std::string& key) const {
+    auto package = OpenCached(key);
+    if (!package) return nullptr;
+    auto texture = package->Load<tw::Texture>(package->GetAllAssetNames()[0]);
+    package->Unload();
     return texture;
 }
 
@@ -245,6 +271,7 @@ void AsyncLoader::DictDelete(const std::string& key) {
     if (it == _dictRES.end()) return;
     WebRequestPtr request = std::move(it->second);
     _dictRES.erase(it);
+    atlasPackages_.erase(key);
     auto listed = std::find(_listRES.begin(), _listRES.end(), key);
     if (listed != _listRES.end()) _listRES.erase(listed);
     dispose(request);
@@ -258,11 +285,36 @@ void AsyncLoader::CheckMax() {
     }
 }
 
-void AsyncLoader::Show(tw::Component* obj, const WebRequestPtr& /*request*/) {
+void AsyncLoader::Show(tw::Component* obj, const WebRequestPtr& request) {
     if (!obj) return;
-    // Raw images, images and sprite renderers join here with the UI widgets (issue 7); no other kind can
-    // show a picture.
-    tw::Log::Error("显示对象是未知类型.");
+    auto* rawImage = dynamic_cast<tw::RawImage*>(obj);
+    auto* image = dynamic_cast<tw::Image*>(obj);
+    auto* spriteRenderer = dynamic_cast<tw::SpriteRenderer*>(obj);
+    if (!rawImage && !image && !spriteRenderer) {
+        tw::Log::Error("显示对象是未知类型.");
+        return;
+    }
+    auto texture = std::make_shared<tw::Texture>(2, 2);
+    const std::vector<uint8_t>& bytes = request->bytes();
+    if (!texture->LoadImage(bytes.data(), bytes.size())) {
+        tw::Log::Error("Show: " + request->url() + " is not a PNG or JPG picture");
+        return;
+    }
+    texture->setName(request->url());
+    if (rawImage) {
+        // The replaced texture goes with its last holder.
+        rawImage->texture = std::move(texture);
+        return;
+    }
+    auto sprite = std::make_shared<tw::Sprite>(texture, 0.f, 0.f, static_cast<float>(texture->width()),
+                                               static_cast<float>(texture->height()), 0.5f, 0.5f);
+    sprite->setName(texture->name());
+    if (image) {
+        image->setPendingSprite({});
+        image->sprite = std::move(sprite);
+    } else {
+        spriteRenderer->sprite = std::move(sprite);
+    }
 }
 
 void AsyncLoader::SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -12,7 +12,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/io/Web.h"
+#include "platform/package/ResourcePackage.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/tasks/Task.h"
 
 #include <cstdint>
@@ -55,7 +57,8 @@ public:
     // Cached loads.
     // True once the package is in the cache.
     tw::Task<bool> perfabLoader(std::string path);
-    // True when the picture was shown on the object. The banner flag and position are not used.
+    // True when the picture was shown on the object (a raw image, an image or a sprite renderer). The banner
+    // flag and position are not used.
     tw::Task<bool> pictureLoader(std::string path, tw::Component* obj, bool banner = false, std::string position = "");
     // folder/(guid or thumbName).jpg; a guid picture missing locally falls back to its thumbnail.
     tw::Task<bool> jvgPictureLoader(std::string folder, std::string thumbName, std::string guid, tw::Component* obj);
@@ -65,7 +68,13 @@ public:
     WebRequestPtr GetSpriteAtlas(const std::string& name) const;
     // The cached body, valid until the key is evicted; nullptr when not cached.
     const std::vector<uint8_t>* bytesGet(const std::string& key, const std::string& asset = "") const;
-    // The cached body decoded as a PNG or JPG picture; nullptr when not cached or not a picture (logged).
+    // Assets of a cached resource package ("" is its first asset); nullptr when the key is not cached, or
+    // (logged by the package) when the bytes are no package or hold no such asset.
+    // Any kind; the package is closed again.
+    tw::AssetPtr perfabGet(const std::string& key, const std::string& asset = "") const;
+    // A sprite atlas; the package stays open for the next atlas of the same key, until the key is evicted.
+    std::shared_ptr<tw::SpriteAtlas> atlasGet(const std::string& key, const std::string& asset = "");
+    // The first asset as a texture; the package is closed again.
     std::shared_ptr<tw::Texture> textureGet(const std::string& key) const;
 
     // A key already cached keeps its first request.
@@ -98,7 +107,13 @@ private:
     bool Has(const std::string& key) const { return _dictRES.count(key) > 0; }
     // Evicts the oldest requests while more than memMax are cached.
     void CheckMax();
+    // Shows the picture on a raw image, an image or a sprite renderer, dropping the one it replaces.
     void Show(tw::Component* obj, const WebRequestPtr& request);
+    // The cached request's bytes opened as a package; nullptr when not cached or not a package.
+    std::shared_ptr<tw::ResourcePackage> OpenCached(const std::string& key) const;
     // Writes a download into the app data folder (atomically, folders created on the way).
     static void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+    // Packages that atlasGet keeps open, by cache key.
+    std::unordered_map<std::string, std::shared_ptr<tw::ResourcePackage>> atlasPackages_;
 };

@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-// What the particle record reads from each particle system of its object.
+// What the particle record reads from each particle system of its object. The engine has no particle
+// system; an effect component that wants life checking implements this, and the record needs nothing else.
 class PooledParticles {
 public:
     virtual ~PooledParticles() = default;

@@ -5,18 +5,12 @@
 
 void PoolSoundDestroy::Init(tw::GameObject* trs, int resGID, float delayTime) {
     PoolBase::Init(trs, resGID, delayTime);
-    sound.reset();
-    if (!trs) return;
-    for (auto& component : trs->components())
-        if (dynamic_cast<PooledAudio*>(component.get())) {
-            sound = component.get();
-            break;
-        }
+    sound = trs ? trs->GetComponent<tw::AudioSource>() : nullptr;
 }
 
 bool PoolSoundDestroy::Check() {
     if (PoolBase::Check()) return true;
-    auto* audio = dynamic_cast<PooledAudio*>(sound.get());
+    tw::AudioSource* audio = sound.get();
     return !audio || !audio->isPlaying();
 }
 

@@ -1,6 +1,7 @@
-// A pooled one-shot sound: done when its lifetime is over or its sound has stopped playing.
+// A pooled one-shot sound: done when its lifetime is over or its audio source has stopped playing.
 #pragma once
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Template.h"
 #include "services/PoolBase.h"
 
@@ -9,17 +10,10 @@
 
 #include <memory>
 
-// What the sound record reads from the audio source on its object.
-class PooledAudio {
-public:
-    virtual ~PooledAudio() = default;
-    virtual bool isPlaying() const = 0;
-};
-
 class PoolSoundDestroy : public PoolBase {
 public:
-    // The component of the object that plays the sound (a PooledAudio); null when it has none.
-    tw::Ref<tw::Component> sound;
+    // The audio source on the object; null when it has none (such an object is done at once).
+    tw::Ref<tw::AudioSource> sound;
 
     void Init(tw::GameObject* trs, int resGID, float delayTime) override;
     bool Check() override;

@@ -5,8 +5,22 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
+// What the UI root knows of every screen, whatever its class: screens that start hidden never wake up on their
+// own, so the root registers them right after it is made.
+class UIScreenBase : public tw::Component {
+public:
+    virtual void RegisterInstance() = 0;
+
+    // Every screen in the tree, hidden ones included.
+    static void RegisterAll(tw::GameObject& root) {
+        std::vector<UIScreenBase*> screens;
+        root.GetComponentsInChildren<UIScreenBase>(screens, true);
+        for (UIScreenBase* s : screens) s->RegisterInstance();
+    }
+};
+
 template <class T>
-class UIBase : public tw::Component {
+class UIBase : public UIScreenBase {
 public:
     // The screen of type T; set on creation, never cleared by the game (a destroyed screen reads as null).
     static inline tw::Ref<T> inst;
@@ -20,7 +34,8 @@ public:
     virtual void Hide() { gameObject().SetActive(false); }
     bool shown() const { return gameObject().activeInHierarchy(); }
 
-    void Awake() override { inst = static_cast<T*>(this); }
+    void RegisterInstance() override { inst = dynamic_cast<T*>(this); }
+    void Awake() override { RegisterInstance(); }
     // A screen binds its buttons and fixed texts once, when it first becomes active.
     void OnEnable() override { ensureSetUp(); }
 

@@ -1,15 +1,46 @@
-// The in-game display: the level caption, the tip and the star slots that collected stars fly to.
+// The in-game display: the level caption, the tip of the first seconds and the star slots that collected
+// stars fly to.
 #pragma once
 
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "ui/UIBase.h"
+#include "ui/UIStarFlying.h"
+#include "ui/UIStarOne.h"
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 class UIGame : public UIBase<UIGame> {
 public:
-    // A star was collected (`number` from 1) at this world position.
-    virtual void GetStar(int number, const glm::vec3& worldPosition) {
-        (void)number;
-        (void)worldPosition;
-    }
+    // Flying stars are placed under it; every flight point is a local point of it.
+    tw::Ref<tw::RectTransform> rectTrans;
+    tw::Ref<tw::Text> txtLevel;
+    tw::Ref<tw::Button> btnSetting;
+    tw::Ref<tw::RectTransform> tipRect;
+    tw::Ref<tw::Text> txtTip;
+    // Never shown itself, only copied.
+    tw::Ref<UIStarFlying> starFlying;
+    std::vector<tw::Ref<UIStarOne>> starsList;
+
+    static constexpr int kSlots = 3;
+    static constexpr double kTipMilliseconds = 3000;
+
+    static void Fields(tw::FieldTable<UIGame>& f);
+
+    // Show (of the base) shows the display and the tip; the tip hides by itself three seconds later.
+    void Hide() override;
+    void resetStar();
+    // The `no`-th star of this level (from 1) was collected at `worldAt`.
+    void GetStar(int no, const glm::vec3& worldAt);
+    void OnSetting();
+
+    // A screen point as a local point of rectTrans.
+    glm::vec2 ScreenToLocal(glm::vec2 screen) const;
+
+protected:
+    void SetUp() override;
+    void Refresh() override;
 };

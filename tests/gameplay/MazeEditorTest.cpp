@@ -6,7 +6,6 @@
 #include "gameplay/MazeEditorScene.h"
 #include "gameplay/MazeLayout.h"
 #include "gameplay/UICanvas.h"
-#include "platform/input/EventPump.h"
 #include "platform/input/Input.h"
 #include "platform/io/Files.h"
 #include "platform/ui/Image.h"
@@ -170,8 +169,6 @@ TEST_F(MazeEditorTest, TheAuthorPaintsWithTheToolButtonsAndAStroke) {
 }
 
 TEST_F(MazeEditorTest, TheNameFieldTakesLettersDigitsAndEditingKeys) {
-    tw::EventPump pump;
-    engine->addModule(&pump);
     tap(&canvas->inputfield->gameObject());
     ASSERT_TRUE(canvas->inputfield->isFocused());
     auto press = [this](tw::KeyCode key) {
@@ -187,8 +184,6 @@ TEST_F(MazeEditorTest, TheNameFieldTakesLettersDigitsAndEditingKeys) {
                             tw::KeyCode::Backspace, tw::KeyCode::B})
         press(key);
     EXPECT_EQ(canvas->inputfield->text(), "Km2 b");
-    engine->removeModule(&pump);
-    tw::Input::Reset();
 }
 
 TEST_F(MazeEditorTest, SavingWithoutANameSaysSoAndWritesNothing) {

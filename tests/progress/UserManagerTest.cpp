@@ -1,6 +1,10 @@
+#include "diagnostics/FPS.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/GameObject.h"
 #include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
+#include "services/AudioMixerManager.h"
 #include "support/EngineFixture.h"
 
 namespace tw {
@@ -124,6 +128,43 @@ TEST_F(UserManagerTest, TheSwitchesAreStoredAndSavedAfterADelay) {
     EXPECT_TRUE(data().showfps);
     EXPECT_TRUE(store->needWrite);
     EXPECT_GT(store->delaySaveTime, Time::unscaledTime());
+}
+
+struct StoredSwitches {
+    bool volume, music, sound, showfps;
+};
+
+TEST_F(UserManagerTest, TheStartAppliesTheStoredSwitchesToTheMixersAndTheOverlay) {
+    auto* mixers = GameObject::Create("audio")->AddComponent<AudioMixerManager>();
+    auto* fps = GameObject::Create("fps")->AddComponent<FPS>();
+    step();
+    ASSERT_EQ(AudioMixerManager::inst, mixers);
+    ASSERT_EQ(FPS::inst, fps);
+    for (const StoredSwitches& stored : {StoredSwitches{true, true, true, false}, StoredSwitches{true, false, true, true},
+                                         StoredSwitches{true, true, false, false}, StoredSwitches{false, true, true, true},
+                                         StoredSwitches{true, true, true, true}}) {
+        data().volumeSwitch = stored.volume;
+        data().musicSwitch = stored.music;
+        data().soundSwitch = stored.sound;
+        data().showfps = stored.showfps;
+        users->UpdateData();
+        // A switch stored off closes its mixer, so the game sounds as the player left it.
+        EXPECT_EQ(mixers->mainVol, stored.volume ? 1.f : 0.f);
+        EXPECT_EQ(mixers->musicVol, stored.music ? 1.f : 0.f);
+        EXPECT_EQ(mixers->soundVol, stored.sound ? 1.f : 0.f);
+        float musicDb = 1.f;
+        ASSERT_TRUE(mixers->musicMixer->GetFloat("musicMasterVol", musicDb));
+        EXPECT_EQ(musicDb, stored.music ? 0.f : -80.f);
+        EXPECT_EQ(mixers->soundSwitch(), stored.volume && stored.sound);
+        EXPECT_EQ(fps->showFps, stored.showfps);
+    }
+    AudioMixer::ClearRegistry();
+}
+
+TEST_F(UserManagerTest, WithoutMixersTheStartStillPreparesTheRecord) {
+    users->UpdateData();
+    EXPECT_EQ(data().levelpass, std::vector<int>{0});
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "there is no AudioMixerManager"));
 }
 
 TEST(UserManagerWithoutRecord, RaisesInsteadOfCrashing) {

@@ -2,9 +2,12 @@
 #include "boot/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/AppFolders.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIAssets.h"
 #include "resources/AsyncLoader.h"
 #include "resources/DataFiles.h"
 #include "resources/Functions.h"
+#include "resources/Packages.h"
 #include "support/TableServer.h"
 #include "support/EngineFixture.h"
 
@@ -14,14 +17,14 @@
 namespace tw {
 namespace {
 
-// Stands in for a widget that shows pictures: the loader treats it as a display object of a kind it
-// cannot show, which is enough to follow its pending records.
-class PictureStandIn : public Component {};
+// A kind of component that cannot show a picture.
+class NotAWidget : public Component {};
 
 class AsyncLoaderTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        RegisterUIAssetKinds();
         packaged = std::make_unique<test::TempDir>();
         AppFolders::setPackagedDataPath(packaged->path());
         server = std::make_unique<test::TableServer>();
@@ -49,7 +52,17 @@ protected:
         return task.result();
     }
 
-    Component* displayObject() { return GameObject::Create("picture")->AddComponent<PictureStandIn>(); }
+    Image* displayObject() { return GameObject::Create("picture")->AddComponent<Image>(); }
+    // Width of the picture an image shows; 0 for none.
+    static int shownWidth(const Image* image) {
+        return image->sprite && image->sprite->texture() ? image->sprite->texture()->width() : 0;
+    }
+    // Caches `bytes` under `key` through perfabLoader, from the app data folder.
+    void cache(const std::string& key, const std::vector<uint8_t>& bytes) {
+        test::WriteFile(local(key), bytes);
+        auto load = loader->perfabLoader(key);
+        ASSERT_TRUE(await(load)) << key;
+    }
 
     void makeManifest(const std::string& build, const std::string& update) {
         manifest = std::make_unique<GameJsonMain>();
@@ -178,27 +191,97 @@ TEST_F(AsyncLoaderTest, CacheReadersGiveNothingForKeysNotCached) {
     EXPECT_EQ(loader->GetWWW("x"), nullptr);
     EXPECT_EQ(loader->GetSpriteAtlas("x"), nullptr);
     EXPECT_EQ(loader->bytesGet("x"), nullptr);
+    EXPECT_EQ(loader->perfabGet("x", "anything"), nullptr);
+    EXPECT_EQ(loader->atlasGet("x", ""), nullptr);
     EXPECT_EQ(loader->textureGet("x"), nullptr);
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(AsyncLoaderTest, TextureGetDecodesACachedPictureAndRefusesOtherBytes) {
-    test::WriteFile(local("pics/red.png"), test::RedPng3x2());
-    test::WriteFile(local("ui/atlas.sa"), "not a picture");
-    auto png = loader->perfabLoader("pics/red.png");
-    auto atlas = loader->perfabLoader("ui/atlas.sa");
-    ASSERT_TRUE(await(png));
-    ASSERT_TRUE(await(atlas));
+TEST_F(AsyncLoaderTest, PackageReadersTakeAssetsFromACachedPackage) {
+    cache("ui/cards.sa", test::AtlasPackage("cards", {"card_1", "card_2"}));
+    cache("pics/icon.pkg", test::MakeZip({{"icons/icon.png", test::RedPng3x2()}, {"icons/notes.tpl", test::ToBytes("{}")}}));
+    cache("raw/plain.bin", test::ToBytes("not a package"));
 
-    auto texture = loader->textureGet("pics/red.png");
+    auto first = loader->perfabGet("ui/cards.sa", "");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->entry(), "cards.atlas") << "no name: the package's first asset";
+    auto page = loader->perfabGet("ui/cards.sa", "cards.png");
+    ASSERT_TRUE(page && page->as<Texture>());
+    EXPECT_EQ(page->as<Texture>()->width(), 4);
+    EXPECT_EQ(loader->perfabGet("ui/cards.sa", "nothing"), nullptr);
+
+    auto atlas = loader->atlasGet("ui/cards.sa", "");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->spriteCount(), 2);
+    EXPECT_EQ(loader->atlasGet("ui/cards.sa", "cards"), atlas) << "the package stays open: the same atlas again";
+    EXPECT_EQ(loader->GetSpriteAtlas("ui/cards"), loader->GetWWW("ui/cards.sa"));
+
+    auto texture = loader->textureGet("pics/icon.pkg");
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width(), 3);
     EXPECT_EQ(texture->height(), 2);
     EXPECT_EQ(texture->pixels()[0], 255);
 
-    EXPECT_EQ(loader->GetSpriteAtlas("ui/atlas"), loader->GetWWW("ui/atlas.sa"));
-    EXPECT_EQ(loader->textureGet("ui/atlas.sa"), nullptr);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "textureGet: the cached ui/atlas.sa is not a PNG or JPG picture"));
+    EXPECT_EQ(loader->textureGet("raw/plain.bin"), nullptr);
+    EXPECT_EQ(loader->perfabGet("raw/plain.bin", ""), nullptr);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "raw/plain.bin"));
+
+    loader->DictDelete("ui/cards.sa");
+    EXPECT_EQ(loader->atlasGet("ui/cards.sa", ""), nullptr) << "evicted with its request";
+}
+
+TEST_F(AsyncLoaderTest, ShowPutsThePictureOnEachKindOfWidget) {
+    cache("pics/red.png", test::RedPng3x2());
+    GameObject* holder = GameObject::Create("holders");
+    auto* raw = holder->AddComponent<RawImage>();
+    auto* image = GameObject::Create("image", holder)->AddComponent<Image>();
+    auto* renderer = GameObject::Create("renderer", holder)->AddComponent<SpriteRenderer>();
+    // Each starts with a picture of its own, which the new one replaces.
+    auto oldTexture = std::make_shared<Texture>(1, 1);
+    raw->texture = oldTexture;
+    auto oldSprite = std::make_shared<Sprite>(std::make_shared<Texture>(1, 1), 0.f, 0.f, 1.f, 1.f);
+    image->sprite = oldSprite;
+    renderer->sprite = std::make_shared<Sprite>(std::make_shared<Texture>(1, 1), 0.f, 0.f, 1.f, 1.f);
+    std::weak_ptr<Texture> replacedTexture = oldTexture;
+    std::weak_ptr<Sprite> replacedSprite = oldSprite;
+    oldTexture.reset();
+    oldSprite.reset();
+
+    for (Component* widget : std::initializer_list<Component*>{raw, image, renderer}) {
+        auto shown = loader->pictureLoader("pics/red.png", widget);
+        EXPECT_TRUE(shown.done() && shown.result()) << widget->name();
+    }
+    ASSERT_TRUE(raw->texture);
+    EXPECT_EQ(raw->texture->width(), 3);
+    EXPECT_EQ(raw->texture->height(), 2);
+    EXPECT_TRUE(replacedTexture.expired());
+    EXPECT_TRUE(replacedSprite.expired());
+    for (const std::shared_ptr<Sprite>& sprite : {image->sprite, renderer->sprite}) {
+        ASSERT_TRUE(sprite && sprite->texture());
+        EXPECT_EQ(sprite->x(), 0.f);
+        EXPECT_EQ(sprite->y(), 0.f);
+        EXPECT_EQ(sprite->width(), 3.f);
+        EXPECT_EQ(sprite->height(), 2.f);
+        EXPECT_EQ(sprite->pivotX(), 0.5f);
+        EXPECT_EQ(sprite->pivotY(), 0.5f);
+    }
+    EXPECT_NE(image->sprite->texture(), renderer->sprite->texture()) << "every widget gets its own texture";
+    EXPECT_FALSE(log.contains(LogLevel::Error, ""));
+}
+
+TEST_F(AsyncLoaderTest, ShowOnAnotherKindOfObjectLogsAndShowsNothing) {
+    cache("pics/red.png", test::RedPng3x2());
+    auto* other = GameObject::Create("not a widget")->AddComponent<NotAWidget>();
+    auto shown = loader->pictureLoader("pics/red.png", other);
+    EXPECT_TRUE(shown.done());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "显示对象是未知类型."));
+
+    cache("pics/garbled.png", test::ToBytes("no picture"));
+    Image* image = displayObject();
+    auto garbled = loader->pictureLoader("pics/garbled.png", image);
+    EXPECT_TRUE(garbled.done());
+    EXPECT_EQ(image->sprite, nullptr);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "is not a PNG or JPG picture"));
 }
 
 TEST_F(AsyncLoaderTest, DictAddKeepsTheFirstRequestAndDictDeleteDisposesIt) {
@@ -247,8 +330,8 @@ TEST_F(AsyncLoaderTest, ACachedLoadEvictsTheOldestOnlyWhenMoreThanFiveHundredAre
 
 TEST_F(AsyncLoaderTest, APictureLoadWhoseObjectGotAnotherPictureDiscardsItsLocalResult) {
     test::WriteFile(local("pics/a.png"), test::RedPng3x2());
-    test::WriteFile(local("pics/b.png"), test::RedPng3x2());
-    Component* obj = displayObject();
+    test::WriteFile(local("pics/b.png"), test::SquaresPng({{0, 0, 255}, {0, 0, 255}}));
+    Image* obj = displayObject();
 
     auto first = loader->pictureLoader("pics/a.png", obj);
     auto second = loader->pictureLoader("pics/b.png", obj);
@@ -258,7 +341,7 @@ TEST_F(AsyncLoaderTest, APictureLoadWhoseObjectGotAnotherPictureDiscardsItsLocal
     EXPECT_TRUE(log.contains(LogLevel::Info, "地址不同,丢弃了"));
     EXPECT_EQ(loader->GetWWW("pics/a.png"), nullptr);
     EXPECT_NE(loader->GetWWW("pics/b.png"), nullptr);
-    EXPECT_EQ(log.count("显示对象是未知类型."), 1) << "only the second picture reaches Show";
+    EXPECT_EQ(shownWidth(obj), 4) << "only the second picture is shown";
     EXPECT_TRUE(loader->_dictObject.empty());
 }
 
@@ -267,7 +350,7 @@ TEST_F(AsyncLoaderTest, APictureLoadWhoseObjectGotAnotherPictureDuringTheDownloa
     serve("pics/d.png", test::AsText(test::RedPng3x2()));
     server->hold(onServer("pics/c.png"));
     server->hold(onServer("pics/d.png"));
-    Component* obj = displayObject();
+    Image* obj = displayObject();
 
     auto first = loader->pictureLoader("pics/c.png", obj);
     ASSERT_TRUE(runUntil([&] { return hits("pics/c.png") == 1; }));
@@ -293,7 +376,7 @@ TEST_F(AsyncLoaderTest, ACachedPictureEndsTheObjectsPendingLoadQuietly) {
     test::WriteFile(local("pics/slow.png"), test::RedPng3x2());
     auto warmUp = loader->perfabLoader("pics/cached.png");
     ASSERT_TRUE(await(warmUp));
-    Component* obj = displayObject();
+    Image* obj = displayObject();
 
     auto pending = loader->pictureLoader("pics/slow.png", obj);
     auto cached = loader->pictureLoader("pics/cached.png", obj);
@@ -305,7 +388,7 @@ TEST_F(AsyncLoaderTest, ACachedPictureEndsTheObjectsPendingLoadQuietly) {
 }
 
 TEST_F(AsyncLoaderTest, APictureNowhereToBeFoundFailsAndForgetsItsRecord) {
-    Component* obj = displayObject();
+    Image* obj = displayObject();
     auto task = loader->pictureLoader("pics/none.png", obj);
     EXPECT_FALSE(await(task));
     EXPECT_TRUE(log.contains(LogLevel::Error, "taskloader下载错误:"));
@@ -314,7 +397,7 @@ TEST_F(AsyncLoaderTest, APictureNowhereToBeFoundFailsAndForgetsItsRecord) {
 
 TEST_F(AsyncLoaderTest, AGuidPictureMissingLocallyFallsBackToItsThumbnail) {
     serve("thumbs/t1.jpg", test::AsText(test::RedPng3x2()));
-    Component* obj = displayObject();
+    Image* obj = displayObject();
 
     auto task = loader->jvgPictureLoader("thumbs", "t1", "guid-1", obj);
     EXPECT_TRUE(await(task));
@@ -354,7 +437,7 @@ TEST_F(AsyncLoaderTest, UnsafePathsAreNeverFetchedNorWrittenOutsideTheirFolder) 
 
     const std::vector<std::string> unsafe = {"../../x", "/tmp/abs-x", "V1/../../x", "V1\\..\\x",
                                              std::string("V1/a\0b", 6), "V1/%2e%2e/%2e%2e/x", "", "V1//x"};
-    Component* obj = displayObject();
+    Image* obj = displayObject();
     for (const std::string& path : unsafe) {
         auto assets = loader->AssetsLoader(path);
         EXPECT_EQ(await(assets), nullptr);

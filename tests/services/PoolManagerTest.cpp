@@ -1,3 +1,5 @@
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTestUtil.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
@@ -10,16 +12,6 @@
 namespace tw {
 namespace {
 
-// Stands in for an audio source: plays for `length` seconds of game time after Play.
-class TestAudio : public Component, public PooledAudio {
-public:
-    float length = 0.2f;
-    double startedAt = -1;
-    void Play() { startedAt = Time::time(); }
-    bool isPlaying() const override { return startedAt >= 0 && Time::time() < startedAt + length; }
-    static void Fields(FieldTable<TestAudio>& f) { f.field("length", &TestAudio::length); }
-};
-
 // Stands in for a particle system that is alive until told otherwise.
 class TestParticles : public Component, public PooledParticles {
 public:
@@ -27,14 +19,17 @@ public:
     bool IsAlive() const override { return alive; }
 };
 
-class PoolManagerTest : public test::EngineFixture {
+// Headless audio: a clip ends on the engine clock.
+class PoolManagerTest : public test::AudioFixture {
 protected:
+    PoolManagerTest() : AudioFixture(AudioOutput::None) {}
     void SetUp() override {
-        EngineFixture::SetUp();
-        ComponentRegistry::Add<TestAudio>("TestAudio");
+        AudioFixture::SetUp();
+        RegisterAudioComponents();
         ComponentRegistry::Add<TestParticles>("TestParticles");
         plain = Template::ParseText(R"({"name": "plain"})", "plain");
-        click = Template::ParseText(R"({"name": "click", "components": [{"type": "TestAudio"}]})", "click");
+        click = Template::ParseText(R"({"name": "click", "components": [{"type": "AudioSource", "playOnAwake": false}]})",
+                                    "click");
         burst = Template::ParseText(R"({"name": "burst", "components": [{"type": "TestParticles"}],
                                         "children": [{"name": "sparks", "components": [{"type": "TestParticles"}]}]})",
                                     "burst");
@@ -44,7 +39,7 @@ protected:
     }
     void TearDown() override {
         pools.reset();
-        EngineFixture::TearDown();
+        AudioFixture::TearDown();
     }
     // 50 ms frames until `seconds` of clock time have passed.
     void runSeconds(double seconds) { run(seconds * 1000.0, 50.0); }
@@ -84,10 +79,11 @@ TEST_F(PoolManagerTest, ASoundReturnsAtTheFirstCheckAfterItStopsPlaying) {
     auto longSound = PoolSoundDestroy::Create(click, {0, 0, 0}, glm::quat(1, 0, 0, 0), 8.f);
     ASSERT_TRUE(shortSound && longSound);
     EXPECT_EQ(shortSound->transform->transform().position(), glm::vec3(1, 1, 1));
-    auto* quick = shortSound->transform->GetComponent<TestAudio>();
-    auto* slow = longSound->transform->GetComponent<TestAudio>();
+    auto* quick = shortSound->transform->GetComponent<AudioSource>();
+    auto* slow = longSound->transform->GetComponent<AudioSource>();
     ASSERT_EQ(shortSound->sound.get(), quick);
-    slow->length = 2.2f;
+    quick->clip = test::SineClip(440, 0.2);
+    slow->clip = test::SineClip(440, 2.2);
     quick->Play();
     slow->Play();
 

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
+#include "platform/input/EventPump.h"
 #include "platform/io/Web.h"
 #include "platform/native/JavaBridge.h"
 #include "platform/native/NativeMessages.h"
@@ -33,6 +34,8 @@ void EngineFixture::SetUp() {
     AppFolders::setPackagedDataPath(TILTWISE_PACKAGED_DATA);
     Prefs::Reload();
     engine = std::make_unique<Engine>(clock);
+    events = std::make_unique<EventPump>();
+    engine->addModule(events.get());
     engine->addModule(&WebClient::Main());
     // A fresh simulated SDK, so nothing queued by an earlier test reaches this one.
     engine->addModule(&NativeMessages::Module());
@@ -44,6 +47,7 @@ void EngineFixture::SetUp() {
 
 void EngineFixture::TearDown() {
     engine.reset();
+    events.reset();
     Prefs::Reload();
     appData.reset();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/input/EventPump.h"
 #include "platform/log/Log.h"
 #include "platform/tasks/Clock.h"
 
@@ -40,6 +41,7 @@ protected:
 
     ManualClock clock;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<EventPump> events;
     std::unique_ptr<TempDir> appData;
     LogCapture log;
 };

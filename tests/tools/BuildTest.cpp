@@ -52,15 +52,7 @@ protected:
 
     void WriteContent(std::string_view text) { WriteFile(src / "content.json", text); }
 
-    // Builds and returns the error text, or "" when the build succeeded.
-    std::string BuildError() {
-        try {
-            BuildContent(src.path(), nullptr);
-        } catch (const ContentError& e) {
-            return e.what();
-        }
-        return "";
-    }
+    std::string BuildError() { return testing::BuildErrorText(src.path()); }
 
     TempDir src;
     TempDir out;
@@ -137,7 +129,7 @@ TEST_F(BuildFixture, ErrorsNameTheSourceFileAndLine) {
         {"unknown kind", "content.json",
          "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"source\": \"raw/notes.bin\"},\n"
          "{\"name\": \"b\", \"kind\": \"sprites\"}]}",
-         R"(content\.json:3: resources\[1\]: unknown kind "sprites" \(known: datafile, package, copy, levels\))"},
+         R"(content\.json:3: resources\[1\]: unknown kind "sprites" \(known: datafile, package, copy, levels, atlas, font, sounds\))"},
         {"unknown member", "content.json",
          "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"sources\": \"raw/notes.bin\"}]}",
          R"(content\.json:2: "a": unknown member "sources" for kind "copy")"},
@@ -227,7 +219,7 @@ TEST(ProgressLine, RewritesOneLineOnATerminalAndOnlySummarisesElsewhere) {
 
 // The shipped content: the English text table the screens read.
 TEST(ShippedContent, TheEnglishTextTableHasEveryScreenText) {
-    ContentBuild build = BuildContent(testing::RepositoryContent(), nullptr);
+    const ContentBuild& build = testing::RepositoryBuild();
     const BuiltResource* texts = nullptr;
     for (const BuiltResource& r : build.resources)
         if (r.name == "reboot/xml/language/lang/en.jsn") texts = &r;

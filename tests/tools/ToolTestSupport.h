@@ -2,7 +2,9 @@
 // package reader that uses libzip directly, the way the game opens packages.
 #pragma once
 
+#include "content/Build.h"
 #include "content/Files.h"
+#include "content/Report.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,22 @@ inline std::vector<ZipEntry> ReadWithLibzip(const Bytes& bytes) {
 // The repository's own content folder.
 inline std::filesystem::path RepositoryContent() {
     return TILTWISE_CONTENT_SOURCE;
+}
+
+// Builds a content folder and returns the error text, or "" when the build succeeded.
+inline std::string BuildErrorText(const std::filesystem::path& source) {
+    try {
+        BuildContent(source, nullptr);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The repository's content built once for every test that only reads it: rasterising the art takes seconds.
+inline const ContentBuild& RepositoryBuild() {
+    static const ContentBuild build = BuildContent(RepositoryContent(), nullptr);
+    return build;
 }
 
 } // namespace tw::content::testing

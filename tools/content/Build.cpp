@@ -33,7 +33,8 @@ ContentBuild BuildContent(const fs::path& sourceDir, Progress* progress) {
 Manifest ManifestOf(const ContentBuild& build) {
     Manifest manifest;
     manifest.hotProject = build.hotProject;
-    for (const BuiltResource& r : build.resources) manifest.hotres.push_back({r.name, r.version});
+    for (const BuiltResource& r : build.resources)
+        if (!r.plain) manifest.hotres.push_back({r.name, r.version});
     return manifest;
 }
 
@@ -42,6 +43,10 @@ void WriteResourceFolder(const fs::path& dir, const Manifest& manifest, const st
     Bytes manifestBytes(text.begin(), text.end());
     std::vector<TreeFile> files{{"game.json", &manifestBytes}};
     for (const BuiltResource& r : resources) {
+        if (r.plain) {
+            files.push_back({r.name, &r.bytes});
+            continue;
+        }
         const ManifestEntry* entry = manifest.Find(r.name);
         files.push_back({DownloadUrl(r.name, entry ? entry->version : r.version), &r.bytes});
     }

@@ -1,10 +1,15 @@
 #include "content/Kinds.h"
 
+#include "content/KindMembers.h"
+
+#include "content/Atlas.h"
 #include "content/DataFile.h"
+#include "content/Fonts.h"
 #include "content/Levels.h"
 #include "content/Manifest.h"
 #include "content/Package.h"
 #include "content/Report.h"
+#include "content/Sounds.h"
 #include "content/TextTable.h"
 
 #include <filesystem>
@@ -52,8 +57,16 @@ void BuildPackage(const ResourceSpec& spec, const ContentSource& source, std::ve
     }
 }
 
+// A file as it is: a resource "name", or a plain file into the "out" folder (scenes shipped with the app).
 void BuildCopy(const ResourceSpec& spec, const ContentSource& source, std::vector<BuiltResource>& out) {
-    out.push_back({spec.name, spec.version, source.ReadBytes(spec, source.String(spec, "source"))});
+    std::string relative = source.String(spec, "source");
+    Bytes bytes = source.ReadBytes(spec, relative);
+    if (std::optional<std::string> folder = PlainOutFolder(spec, source)) {
+        out.push_back({*folder + "/" + std::filesystem::path(relative).filename().string(), spec.version,
+                       std::move(bytes), true});
+        return;
+    }
+    out.push_back({spec.name, spec.version, std::move(bytes)});
 }
 
 } // namespace
@@ -62,8 +75,11 @@ const std::vector<KindDef>& Kinds() {
     static const std::vector<KindDef> kinds = {
         {"datafile", {"source", "check"}, true, BuildDataFile},
         {"package", {"assets"}, true, BuildPackage},
-        {"copy", {"source"}, true, BuildCopy},
+        {"copy", {"source", "out"}, false, BuildCopy},
         {"levels", {"source", "table", "models"}, false, BuildLevels},
+        {"atlas", {"sprites", "include", "page", "scale", "out", "atlas"}, false, BuildAtlas},
+        {"font", {"files", "out"}, false, BuildFonts},
+        {"sounds", {"source"}, true, BuildSounds},
     };
     return kinds;
 }

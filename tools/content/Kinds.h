@@ -16,6 +16,9 @@ struct BuiltResource {
     std::string name;
     int version = 1;
     Bytes bytes;
+    // A plain file at `name` below the packaged folder's root instead of a resource: shipped with the app for the
+    // first scene, not listed in game.json and never part of a hot update.
+    bool plain = false;
 };
 
 // Appends the resources an entry yields. Builders report problems through ContentSource::Fail or a ContentError

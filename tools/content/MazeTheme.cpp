@@ -7,12 +7,12 @@ namespace {
 // Soft, slightly desaturated tones: the floor carries the mood, walls contrast with it in value, trims catch the
 // light on top of the walls and rims are the darkest tone so that holes read at a glance.
 constexpr MazeTheme kThemes[] = {
-    {"meadow", "#9bcb7c", "#f3e9d2", "#fffdf6", "#3f5e36", "#7ec8f2", "#e3f6ff", 0.85f, 0.7f, 0.f, 0.f},
-    {"sand", "#eed9a8", "#d08c5b", "#f6c89a", "#7a4a2a", "#f4a259", "#fce8c4", 0.9f, 0.75f, 0.f, 0.f},
-    {"dusk", "#8e7cc3", "#f4a98a", "#ffd7c2", "#2e2449", "#3a2d6b", "#f28c7b", 0.8f, 0.7f, 0.f, 0.f},
-    {"ice", "#dceff7", "#8cc3e0", "#f7fcff", "#2f6485", "#a8dcf5", "#f4fbff", 0.35f, 0.4f, 0.f, 0.f},
+    {"meadow", "#9bcb7c", "#c99f72", "#ddb98c", "#3f5e36", "#7ec8f2", "#e3f6ff", 0.85f, 0.7f, 0.f, 0.f},
+    {"sand", "#eed9a8", "#d08c5b", "#e3a673", "#7a4a2a", "#f4a259", "#fce8c4", 0.9f, 0.75f, 0.f, 0.f},
+    {"dusk", "#8e7cc3", "#f4a98a", "#f8bea5", "#2e2449", "#3a2d6b", "#f28c7b", 0.8f, 0.7f, 0.f, 0.f},
+    {"ice", "#dceff7", "#7fb6d6", "#a9d3ea", "#2f6485", "#a8dcf5", "#f4fbff", 0.35f, 0.4f, 0.f, 0.f},
     {"lava", "#4b3f3c", "#2e2626", "#6b5650", "#ff5a1f", "#1e0b0e", "#a8361c", 0.9f, 0.8f, 0.f, 0.6f},
-    {"night", "#34406a", "#6076b8", "#b7c4ff", "#10152e", "#0a0f24", "#2c3b70", 0.8f, 0.65f, 0.15f, 0.f},
+    {"night", "#34406a", "#6076b8", "#8c9fe3", "#10152e", "#0a0f24", "#2c3b70", 0.8f, 0.65f, 0.15f, 0.f},
 };
 
 } // namespace

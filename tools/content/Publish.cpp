@@ -18,7 +18,11 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
 
     PublishResult result;
     result.manifest.hotProject = previous.hotProject + 1;
-    for (const BuiltResource& r : build.resources) {
+    // Plain files ship inside the app only; a release carries resources.
+    std::vector<BuiltResource> resources;
+    for (BuiltResource& r : build.resources)
+        if (!r.plain) resources.push_back(std::move(r));
+    for (const BuiltResource& r : resources) {
         const ManifestEntry* old = previous.Find(r.name);
         if (!old) {
             result.manifest.hotres.push_back({r.name, r.version});
@@ -41,7 +45,7 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
         if (!result.manifest.Find(e.name)) result.removed.push_back(e.name);
 
     result.folder = options.out / ReleaseFolder(options.product);
-    WriteResourceFolder(result.folder, result.manifest, build.resources);
+    WriteResourceFolder(result.folder, result.manifest, resources);
     return result;
 }
 

@@ -13,6 +13,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     bool consoleEnabled = true;
+    LogLevel consoleMinimum = LogLevel::Info;
     std::map<int, Log::Sink> sinks;
     int nextSink = 1;
 };
@@ -43,7 +44,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
-    if (s.consoleEnabled) s.console->log(toSpd(level), "{}", text);
+    if (s.consoleEnabled && level >= s.consoleMinimum) s.console->log(toSpd(level), "{}", text);
     if (s.file) s.file->log(toSpd(level), "{}", text);
     if (s.sinks.empty()) return;
     LogLine line{level, std::string(text)};
@@ -70,6 +71,8 @@ void Log::SetFile(const std::string& path) {
 }
 
 void Log::SetConsole(bool enabled) { state().consoleEnabled = enabled; }
+
+void Log::SetConsoleLevel(LogLevel minimum) { state().consoleMinimum = minimum; }
 
 int Log::AddSink(Sink sink) {
     auto& s = state();

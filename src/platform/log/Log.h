@@ -26,6 +26,8 @@ public:
     static void SetFile(const std::string& path);
     // Silence the console (tests keep their output readable).
     static void SetConsole(bool enabled);
+    // Only lines at this level or above reach the console (the log file and sinks get every line).
+    static void SetConsoleLevel(LogLevel minimum);
 
     using Sink = std::function<void(const LogLine&)>;
     static int AddSink(Sink sink);

@@ -1,6 +1,8 @@
 // Sections: refusing files | images | accessors | meshes | materials | nodes | instantiating.
 #include "platform/package/ModelAsset.h"
 
+#include "platform/package/ModelExtras.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/log/Log.h"
@@ -18,6 +20,24 @@
 namespace tw {
 
 namespace {
+
+Json toJson(const tinygltf::Value& v) {
+    if (v.IsBool()) return v.Get<bool>();
+    if (v.IsInt()) return v.Get<int>();
+    if (v.IsNumber()) return v.GetNumberAsDouble();
+    if (v.IsString()) return v.Get<std::string>();
+    if (v.IsArray()) {
+        Json a = Json::array();
+        for (size_t i = 0; i < v.ArrayLen(); ++i) a.push_back(toJson(v.Get(static_cast<int>(i))));
+        return a;
+    }
+    if (v.IsObject()) {
+        Json o = Json::object();
+        for (const std::string& key : v.Keys()) o[key] = toJson(v.Get(key));
+        return o;
+    }
+    return nullptr;
+}
 
 constexpr size_t kMaxModelBytes = 256u << 20;
 // More elements than this in one accessor is no mesh of ours, whatever the file claims.
@@ -445,6 +465,7 @@ private:
         if (const tinygltf::Value* t = member(g.extras, "trigger"); t && t->IsBool()) node.trigger = t->Get<bool>();
         node.layer = stringMember(g.extras, "layer");
         node.tag = stringMember(g.extras, "tag");
+        if (g.extras.IsObject()) node.extras = toJson(g.extras);
         const int self = static_cast<int>(out_.nodes_.size());
         out_.nodes_.push_back(std::move(node));
         for (int child : g.children) visit(child, self, depth + 1);
@@ -541,6 +562,7 @@ GameObject* ModelAsset::Instantiate(GameObject* parent) const {
             else Log::Warning("Model \"" + name_ + "\": node \"" + node.name + "\": unknown layer \"" + node.layer + "\"");
         }
         if (!node.tag.empty()) o->setTag(node.tag);
+        if (node.extras.is_object() && !node.extras.empty()) o->AddComponent<ModelExtras>()->extras = node.extras;
         if (node.parts.size() == 1) {
             addPart(*o, node, node.parts.front());
         } else {

@@ -16,6 +16,8 @@
 // buffer view or a data URI); a model never reads files.
 #pragma once
 
+#include "platform/json/Json.h"
+
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
 
@@ -50,6 +52,8 @@ public:
         bool trigger = false;
         std::string layer;
         std::string tag;
+        // The node's glTF extras as written; kept on the instance (ModelExtras) for the game to read.
+        Json extras;
     };
 
     // nullptr with `error` set when the bytes are not a usable binary glTF model.

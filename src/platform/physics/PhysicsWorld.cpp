@@ -501,6 +501,36 @@ bool pushTransform(PhysicsWorld::Impl& im, PhysicsEntry& e) {
 
 } // namespace
 
+void PhysicsWorld::buildPending() {
+    Impl& im = *impl_;
+    for (size_t i = 0; i < im.pending.size(); ++i) {
+        im.pending[i]->queued = false;
+        ensureBuilt(*im.pending[i]);
+    }
+    im.pending.clear();
+    if (im.listsDirty) im.rebuildLists();
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit) {
+    Impl& im = *impl_;
+    buildPending();
+    im.refreshGroupBounds();
+    im.world.updateAabbs();
+    glm::vec3 d = glm::normalize(direction);
+    // Bullet is right-handed only by convention: positions pass through unchanged, as everywhere here.
+    btVector3 from(origin.x, origin.y, origin.z), to = from + btVector3(d.x, d.y, d.z) * maxDistance;
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    result.m_collisionFilterGroup = kDynamicGroup;
+    result.m_collisionFilterMask = kStaticGroup;
+    im.world.rayTest(from, to, result);
+    if (!result.hasHit()) return false;
+    hit.point = {result.m_hitPointWorld.x(), result.m_hitPointWorld.y(), result.m_hitPointWorld.z()};
+    hit.normal = {result.m_hitNormalWorld.x(), result.m_hitNormalWorld.y(), result.m_hitNormalWorld.z()};
+    hit.distance = glm::distance(origin, hit.point);
+    return true;
+}
+
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.f)) return;
     Impl& im = *impl_;
@@ -508,12 +538,7 @@ void PhysicsWorld::fixedStep(float dt) {
         im.stepDt = dt;
         for (auto& e : im.entries) applyBodySettings(*e);
     }
-    for (size_t i = 0; i < im.pending.size(); ++i) {
-        im.pending[i]->queued = false;
-        ensureBuilt(*im.pending[i]);
-    }
-    im.pending.clear();
-    if (im.listsDirty) im.rebuildLists();
+    buildPending();
 
     auto rebuildIfScaled = [&](PhysicsEntry& e) {
         if (pushTransform(im, e)) return;

@@ -49,6 +49,14 @@ public:
     // Scene objects that take part (one entry per object with enabled physics components).
     int entryCount() const;
 
+    struct RaycastHit {
+        glm::vec3 point{0.f};
+        glm::vec3 normal{0.f};
+        float distance = 0.f;
+    };
+    // The nearest static collider along the ray (trigger volumes and bodies are not hit).
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit);
+
     struct Impl;
 
 private:
@@ -67,6 +75,7 @@ private:
     void ensureBuilt(PhysicsEntry& entry);
     // Removes the entry's Bullet objects, keeping its body's velocity and its triggers' contents.
     void takeDown(PhysicsEntry& entry);
+    void buildPending();
     void findEnteredTriggers();
     void deliverTriggerEvents();
 

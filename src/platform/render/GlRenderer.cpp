@@ -2,6 +2,10 @@
 // overlays and debug text, read-back and present.
 #include "platform/render/GlRenderer.h"
 
+#include "platform/render/QualitySettings.h"
+
+#include <SDL.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -775,6 +779,10 @@ void GlRenderer::present() {
     glBlitFramebuffer(0, 0, s.frame.width, s.frame.height, 0, 0, s.window.drawableWidth(), s.window.drawableHeight(),
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (appliedQuality_ != QualitySettings::revision()) {
+        appliedQuality_ = QualitySettings::revision();
+        SDL_GL_SetSwapInterval(QualitySettings::vSyncCount());
+    }
     s.window.swap();
     // Forget meshes that have gone and pictures of sizes no longer used.
     for (auto it = s.meshes.begin(); it != s.meshes.end();) {

@@ -60,6 +60,7 @@ protected:
 private:
     struct State;
     std::unique_ptr<State> s_;
+    unsigned appliedQuality_ = 0;
 };
 
 } // namespace tw

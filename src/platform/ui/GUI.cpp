@@ -81,15 +81,6 @@ std::shared_ptr<Texture> GUI::MakeTexture(int width, int height, const Color& co
     return t;
 }
 
-void QualitySettings::SetQualityLevel(int level) {
-    level_ = std::clamp(level, 0, static_cast<int>(names().size()) - 1);
-}
-
-const std::vector<std::string>& QualitySettings::names() {
-    static const std::vector<std::string> n{"Low", "Medium", "High"};
-    return n;
-}
-
 ImGuiLayer& ImGuiLayer::Main() {
     static ImGuiLayer layer;
     return layer;

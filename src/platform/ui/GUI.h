@@ -4,6 +4,8 @@
 // the top left, y down.
 #pragma once
 
+#include "platform/render/QualitySettings.h"
+
 #include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
@@ -46,16 +48,6 @@ public:
 };
 
 // The graphics quality level the game runs at (an index into names()).
-class QualitySettings {
-public:
-    static int GetQualityLevel() { return level_; }
-    static void SetQualityLevel(int level);
-    static const std::vector<std::string>& names();
-
-private:
-    static inline int level_ = 2;
-};
-
 class ImGuiLayer final : public EngineModule {
 public:
     static ImGuiLayer& Main();

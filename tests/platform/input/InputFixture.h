@@ -14,6 +14,8 @@ protected:
         EngineFixture::SetUp();
         Input::Reset();
         Input::SetWindowMetrics(0, 0, 0, 0);
+        // This pump replaces the base fixture's, so events can be dispatched to it by hand.
+        engine->removeModule(events.get());
         engine->addModule(&pump);
     }
     void TearDown() override {

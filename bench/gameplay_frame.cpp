@@ -1,0 +1,101 @@
+// Frame cost while the autopilot plays (headless, null renderer), as a share of a 60 Hz frame's 16.67 ms
+// budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
+#include "boot/GameJsonMain.h"
+#include "gameplay/AutoPilot.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameplayComponents.h"
+#include "gameplay/LevelCFG.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/input/EventPump.h"
+#include "platform/io/AppFolders.h"
+#include "platform/io/Files.h"
+#include "platform/io/Web.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/tasks/Clock.h"
+#include "progress/UserDataManager.h"
+#include "progress/UserManager.h"
+#include "resources/AsyncLoader.h"
+#include "resources/Functions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace {
+
+void BM_PlayingFrame(benchmark::State& state) {
+    tw::Log::SetConsole(false);
+    auto appData = std::filesystem::temp_directory_path() / ("tiltwise-bench-" + std::to_string(::getpid()));
+    tw::AppFolders::setAppDataPath(appData.string());
+    tw::AppFolders::setPackagedDataPath(TILTWISE_BENCH_PACKAGED);
+    tw::ManualClock clock;
+    tw::NullRenderer renderer;
+    {
+        tw::Engine engine(clock);
+        tw::EventPump events;
+        tw::PhysicsWorld physics;
+        engine.addModule(&events);
+        engine.addModule(&tw::WebClient::Main());
+        engine.addModule(&physics);
+        engine.addModule(&renderer);
+        tw::RegisterRenderComponents();
+        tw::RegisterPhysicsComponents();
+        RegisterGameplayComponents();
+        tw::SceneManager::Register(1, "main", nullptr);
+        tw::SceneManager::LoadScene(1);
+        tw::SceneFile::BuildFromFile(std::string(TILTWISE_BENCH_SOURCE) + "/scenes/main.scene");
+        GameJsonMain manifest;
+        auto gameJson = tw::files::ReadText(std::string(TILTWISE_BENCH_PACKAGED) + "/game.json");
+        manifest.InitGameJsonManager(tw::WriteJson(tw::ParseJson(*gameJson)["datas"]), "");
+        AsyncLoader loader;
+        loader.InitAsyncLoader();
+        LevelCFG::InitCFG(
+            Functions::GetJsonByJsn(*tw::files::ReadAll(std::string(TILTWISE_BENCH_PACKAGED) + "/V1/reboot/xml/level.jsn")));
+        UserDataManager record;
+        tw::Task<void> load = record.InitUserDataManager();
+        for (int i = 0; i < 10 && !load.done(); ++i) {
+            clock.advance(1.0 / 60);
+            engine.tick();
+        }
+        UserManager progress;
+        tw::GameObject* host = tw::GameObject::Create("game");
+        host->AddComponent<GameManager>();
+        auto* pilot = host->AddComponent<AutoPilot>();
+        pilot->quitWhenDone = false;
+        // Into play before measuring.
+        for (int i = 0; i < 120; ++i) {
+            clock.advance(1.0 / 60);
+            engine.tick();
+        }
+        double seconds = 0;
+        long frames = 0;
+        for (auto _ : state) {
+            clock.advance(1.0 / 60);
+            auto t0 = std::chrono::steady_clock::now();
+            engine.tick();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++frames;
+        }
+        state.counters["frame_us"] = seconds / frames * 1e6;
+        state.counters["budget_share_pct"] = seconds / frames / (1.0 / 60) * 100.0;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+    }
+    std::filesystem::remove_all(appData);
+}
+BENCHMARK(BM_PlayingFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

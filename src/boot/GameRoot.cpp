@@ -1,0 +1,183 @@
+#include "boot/GameRoot.h"
+
+#include "boot/GameMain.h"
+#include "boot/SplashADSample.h"
+#include "boot/globalMain.h"
+#include "platform/core/GameObject.h"
+#include "platform/io/Prefs.h"
+#include "platform/io/Web.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/render/QualitySettings.h"
+#include "progress/UserDataManager.h"
+#include "resources/Functions.h"
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+constexpr double kRemoteTimeout = 3.0;
+
+// The document test: the body names the quoted word suc somewhere, before any parsing.
+bool passesDocumentTest(const std::string& body) { return body.find("\"suc\"") != std::string::npos; }
+
+struct Document {
+    std::string state;
+    int32_t hotProject = -1;
+    std::string datas;
+};
+
+// Reads the three keys the boot needs. Throws on a document that is not an object with a string "state"
+// and, when that is "suc", an integer "HotProject" and a "datas" object.
+Document readDocument(const std::string& body) {
+    tw::Json j = tw::ParseJson(body);
+    if (!j.is_object()) throw tw::JsonError("game.json is not an object");
+    Document d;
+    auto state = j.find("state");
+    if (state == j.end() || !state->is_string()) throw tw::JsonError("\"state\" is not a string");
+    d.state = state->get<std::string>();
+    if (d.state != "suc") return d;
+    auto hot = j.find("HotProject");
+    if (hot == j.end() || !hot->is_number_integer()) throw tw::JsonError("\"HotProject\" is not an integer");
+    long long v = hot->get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) throw tw::JsonError("\"HotProject\" is out of range");
+    d.hotProject = static_cast<int32_t>(v);
+    auto datas = j.find("datas");
+    if (datas == j.end() || !datas->is_object()) throw tw::JsonError("\"datas\" is not an object");
+    d.datas = tw::WriteJson(*datas);
+    return d;
+}
+
+// A remote or cached copy that passes the document test but does not read counts as not accepted.
+std::optional<Document> readHotDocument(const std::string& body, const std::string& where) {
+    try {
+        return readDocument(body);
+    } catch (const std::exception& e) {
+        tw::Log::Warning("game.json 格式错误, 不使用: " + where + " , " + e.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void GameRoot::ResetState() {
+    build_ver = -1;
+    build_gameJson.clear();
+    curr_ver = -1;
+    hotver = -1;
+    gameJsonTxt.clear();
+}
+
+void GameRoot::Awake() { inst = this; }
+
+void GameRoot::OnDestroy() {
+    if (inst == this) inst = nullptr;
+}
+
+void GameRoot::Start() { StartRoutine(BootRoutine()); }
+
+void GameRoot::Reboot() {
+    if (booting_) return;
+    ResetState();
+    StartRoutine(BootRoutine());
+}
+
+void GameRoot::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && UserDataManager::inst) UserDataManager::inst->Save(false);
+}
+
+tw::Task<void> GameRoot::BootRoutine() {
+    booting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{booting_};
+
+    tw::QualitySettings::setVSyncCount(1);
+
+    // The packaged copy: part of the build, it must be valid.
+    auto packaged = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/game.json");
+    co_await packaged;
+    if (!packaged->success()) {
+        tw::Log::Error("本地文件gamejson读取失败，无法游戏" + packaged->error());
+        co_return;
+    }
+    const std::string body = packaged->text();
+    if (passesDocumentTest(body)) {
+        try {
+            Document d = readDocument(body);
+            if (d.state == "suc") {
+                build_ver = d.hotProject;
+                build_gameJson = d.datas;
+            }
+        } catch (const std::exception& e) {
+            tw::Log::Error(std::string("本地gamejson文件读取格式不对，无法游戏") + e.what());
+            co_return;
+        }
+    }
+    if (build_ver == -1) {
+        tw::Log::Error("本地gamejson文件读取格式不对，无法游戏" + packaged->error());
+        co_return;
+    }
+
+    // The remote copy.
+    const int savever = tw::Prefs::GetInt("gamejsonver", 0);
+    tw::Log::Info("游戏开始,需要热更版本号,当前变量版本:" + std::to_string(savever));
+    const std::string remoteUrl = globalMain::Url() + "/game.json";
+    bool accepted = false;
+    {
+        auto remote = tw::WebRequest::Get(remoteUrl, kRemoteTimeout);
+        co_await remote;
+        if (!remote->success()) {
+            tw::Log::Warning("Http获取远程文件失败: " + remote->error() + " , Url:" + remoteUrl);
+        } else if (!passesDocumentTest(remote->text())) {
+            tw::Log::Warning("Http获取远程参数请求失败 : " + remoteUrl);
+        } else if (auto d = readHotDocument(remote->text(), remoteUrl); d && d->state == "suc") {
+            accepted = true;
+            hotver = d->hotProject;
+            gameJsonTxt = d->datas;
+            if (savever < hotver) {
+                // The cache and "gamejsonver" only move forward.
+                if (Functions::StreamWriter(Functions::GetLocalPath() + "/main/game.json", remote->bytes())) {
+                    curr_ver = hotver;
+                    tw::Prefs::SetInt("gamejsonver", hotver);
+                }
+            } else if (savever == hotver) {
+                curr_ver = hotver;
+            }
+        }
+        remote->Dispose();
+    }
+
+    // The cached copy, only when the server's was not accepted.
+    if (!accepted) {
+        const std::string cachePath = Functions::GetLocalPath() + "/main/game.json";
+        auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout);
+        co_await cached;
+        if (!cached->success()) {
+            tw::Log::Warning("获取缓存失败：" + cached->error() + " , Path:" + cachePath);
+        } else if (!passesDocumentTest(cached->text())) {
+            tw::Log::Error("Http获取远程参数请求失败");
+        } else if (auto d = readHotDocument(cached->text(), cachePath); d && d->state == "suc") {
+            accepted = true;
+            curr_ver = d->hotProject;
+            gameJsonTxt = d->datas;
+            if (curr_ver != savever)
+                tw::Log::Error("savever版本丢失,查看下程序问题,curr_ver:" + std::to_string(curr_ver) +
+                               ",savever:" + std::to_string(savever));
+        }
+        cached->Dispose();
+    }
+
+    if (!accepted && !isBuildVer()) {
+        tw::Log::Error("Http获取远程参数请求失败,这里按道理永远不会进入，可能包体没资源。");
+        if (SplashADSample::inst) SplashADSample::inst->ShowNetworkError(1);
+        co_return;
+    }
+
+    tw::Log::Info("根据版本号加载Hot , ver :" + std::to_string(hotver) + " , curr_ver : " + std::to_string(curr_ver) +
+                  " , buildver : " + std::to_string(build_ver));
+    GameMain* main = gameObject().AddComponent<GameMain>();
+    main->InitGameMain();
+}

@@ -1,0 +1,194 @@
+#include "gameplay/AutoPilot.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelCFG.h"
+#include "gameplay/MazeLayout.h"
+#include "gameplay/Mine.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Gyroscope.h"
+#include "platform/input/Input.h"
+#include "platform/input/TiltSource.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/tasks/Time.h"
+#include "ui/UIFinish.h"
+#include "ui/UIHome.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kTiltPull = 39.2f;     // the ball's pull per unit of horizontal gravity (see Mine)
+constexpr float kMaxTiltDegrees = 24.f; // gentle, like a careful player
+constexpr float kCruiseSpeed = 2.6f;    // metres a second along straight runs
+constexpr float kCornerSpeed = 1.1f;    // through turns and next to holes
+constexpr float kReach = 0.35f;         // a waypoint counts as passed this close
+constexpr int kMaxCells = 41;           // rows and columns sampled around the start
+
+} // namespace
+
+void AutoPilot::Awake() {
+    tw::Input::gyro().SetTiltSource(std::make_unique<tw::FunctionTiltSource>(
+        "autopilot", [this](const tw::TiltFrame&) { return gravity_; }));
+}
+
+void AutoPilot::OnDestroy() { tw::Input::gyro().UseDefaultSource(); }
+
+std::string AutoPilot::Describe(const LevelResult& r) {
+    return fmt::format("level {:2}: stars {}/{}, time {:5.1f} s, {}", r.level, r.stars, r.starsInLevel, r.seconds,
+                       r.won ? "won" : "fell, trying again");
+}
+
+bool AutoPilot::readMaze() {
+    GameManager* gm = GameManager::inst;
+    tw::PhysicsWorld* physics = tw::PhysicsWorld::Current();
+    if (!gm || !gm->mapRoot || !gm->me || !physics || !gm->xml) return false;
+    tw::GameObject& maze = *gm->mapRoot;
+    const glm::vec3 origin = gm->xml->origin;
+    // Cell centres lie on a lattice through the start cell's centre.
+    const float cell = maze::kCellSize;
+    const int half = kMaxCells / 2;
+    MazeGrid grid(kMaxCells, kMaxCells);
+    auto centreOf = [&](CellPos p) {
+        return origin + glm::vec3((p.c - half) * cell, 0, (half - p.r) * cell);
+    };
+    for (int r = 0; r < kMaxCells; ++r)
+        for (int c = 0; c < kMaxCells; ++c) {
+            glm::vec3 local = centreOf({r, c});
+            glm::vec3 world = maze.transform().TransformPoint(local);
+            tw::PhysicsWorld::RaycastHit hit;
+            MazeCell kind = MazeCell::Hole;
+            if (physics->Raycast(world + glm::vec3(0, 5, 0), {0, -1, 0}, 8.f, hit)) {
+                float height = hit.point.y - maze.transform().position().y;
+                kind = height > maze::kWallHeight * 0.5f ? MazeCell::Wall
+                       : height > -maze::kFloorThickness ? MazeCell::Floor
+                                                         : MazeCell::Hole;
+            }
+            grid.set({r, c}, kind);
+        }
+    auto cellOf = [&](const glm::vec3& local) {
+        return CellPos{half - static_cast<int>(std::lround((local.z - origin.z) / cell)),
+                       half + static_cast<int>(std::lround((local.x - origin.x) / cell))};
+    };
+    std::vector<CellPos> stars;
+    for (const glm::vec3& s : gm->xml->stars) stars.push_back(cellOf(s));
+    route_ = PlanRoute(grid, cellOf(origin), stars, cellOf(gm->xml->destination));
+    if (route_.empty()) {
+        tw::Log::Error("Autopilot: no route to the destination of level " + std::to_string(gm->lastlv));
+        return false;
+    }
+    grid_ = std::move(grid);
+    next_ = route_.size() > 1 ? 1 : 0;
+    return true;
+}
+
+void AutoPilot::steer() {
+    GameManager* gm = GameManager::inst;
+    if (!gm || !gm->me || !gm->mapRoot || !grid_) return;
+    tw::RigidBody* body = gm->me->rig.get();
+    if (!body) return;
+    tw::GameObject& maze = *gm->mapRoot;
+    const float cell = maze::kCellSize;
+    const int half = kMaxCells / 2;
+    const glm::vec3 origin = gm->xml->origin;
+    auto centre = [&](CellPos p) {
+        return maze.transform().TransformPoint(origin + glm::vec3((p.c - half) * cell, 0, (half - p.r) * cell));
+    };
+    glm::vec3 pos = gm->me->transform().position();
+    glm::vec3 vel = body->velocity();
+    while (next_ + 1 < route_.size() && glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(centre(route_[next_]).x, centre(route_[next_]).z)) < kReach)
+        ++next_;
+    glm::vec3 target = centre(route_[next_]);
+    // Slow down before a turn and beside holes; a straight run lets the ball roll.
+    bool turnAhead = false;
+    if (next_ + 1 < route_.size()) {
+        CellPos a = route_[next_ > 0 ? next_ - 1 : 0], b = route_[next_], c = route_[next_ + 1];
+        turnAhead = (b.r - a.r) != (c.r - b.r) || (b.c - a.c) != (c.c - b.c);
+    }
+    int holes = 0;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc)
+            if (grid_->at({route_[next_].r + dr, route_[next_].c + dc}) == MazeCell::Hole) ++holes;
+    const float speed = (turnAhead || holes > 0 || next_ + 1 == route_.size()) ? kCornerSpeed : kCruiseSpeed;
+    glm::vec2 toTarget(target.x - pos.x, target.z - pos.z);
+    float distance = glm::length(toTarget);
+    glm::vec2 wanted = distance > 1e-4f ? toTarget / distance * std::min(speed, distance * 2.5f) : glm::vec2(0.f);
+    glm::vec2 accel = (wanted - glm::vec2(vel.x, vel.z)) * 4.f;
+    // Horizontal pull (x, z) = kTiltPull * (g.x, g.y) for a device that started flat.
+    glm::vec2 g2 = accel / kTiltPull;
+    const float maxSin = std::sin(glm::radians(kMaxTiltDegrees));
+    if (glm::length(g2) > maxSin) g2 = glm::normalize(g2) * maxSin;
+    gravity_ = glm::vec3(g2.x, g2.y, -std::sqrt(std::max(0.f, 1.f - glm::dot(g2, g2))));
+}
+
+void AutoPilot::finishLevel(bool won) {
+    GameManager* gm = GameManager::inst;
+    LevelResult r;
+    r.level = playedLevel_;
+    r.won = won;
+    r.stars = gm && gm->me ? gm->me->starNum : 0;
+    r.starsInLevel = gm && gm->xml ? static_cast<int>(gm->xml->stars.size()) : 0;
+    r.seconds = tw::Time::time() - startedAt_;
+    std::string line = Describe(r);
+    tw::Log::Info("Autopilot " + line);
+    if (onLevel) onLevel(r, line);
+    if (won) ++wins_;
+}
+
+void AutoPilot::Update() {
+    GameManager* gm = GameManager::inst;
+    if (!gm) return;
+    const double now = tw::Time::time();
+    switch (phase_) {
+    case Phase::WaitLevel:
+        gravity_ = {0, 0, -1};
+        // A loaded maze, a ball resting on it: let the physics build the new colliders first.
+        if (gm->GameStat == 1 && gm->mapRoot && gm->me) {
+            phase_ = Phase::Settle;
+            settleFrames_ = 0;
+        }
+        break;
+    case Phase::Settle:
+        gravity_ = {0, 0, -1};
+        if (gm->GameStat != 1 || !gm->mapRoot) {
+            phase_ = Phase::WaitLevel;
+            break;
+        }
+        if (++settleFrames_ < 3 || !readMaze()) break;
+        playedLevel_ = gm->lastlv;
+        // Press what a player presses: the home screen's start, else start the level directly.
+        if (UIHome::inst && UIHome::inst->shown()) UIHome::inst->OnStart();
+        else gm->Begin();
+        if (gm->GameStat != 2) break;
+        startedAt_ = now;
+        phase_ = Phase::Rolling;
+        break;
+    case Phase::Rolling:
+        if (gm->GameStat == 2) {
+            steer();
+            break;
+        }
+        gravity_ = {0, 0, -1};
+        // A fall reloads the same level at once; a win shows the finish screen.
+        finishLevel(gm->GameStat == 3 && !gm->dead);
+        phase_ = gm->GameStat == 3 ? Phase::Finished : Phase::WaitLevel;
+        phaseAt_ = now;
+        break;
+    case Phase::Finished:
+        gravity_ = {0, 0, -1};
+        if (now - phaseAt_ < 1.2) break;
+        if ((levelsToPlay > 0 && wins_ >= levelsToPlay) || (levelsToPlay == 0 && playedLevel_ >= LevelCFG::MaxId)) {
+            if (quitWhenDone && tw::Engine::Current()) tw::Engine::Current()->requestQuit();
+            setEnabled(false);
+            break;
+        }
+        if (UIFinish::inst && UIFinish::inst->shown()) UIFinish::inst->OnNext();
+        else gm->BackMain(false, 0);
+        phase_ = Phase::WaitLevel;
+        break;
+    }
+}

@@ -1,0 +1,54 @@
+// The self-playing demo: reads the loaded maze back through the physics (floor, wall or hole under every
+// cell), plans a route through every star to the destination, and tilts the virtual device to roll the
+// ball along it through the real physics. It starts each level, goes on to the next after a win, and prints
+// a line per level.
+#pragma once
+
+#include "gameplay/AutoPilotPlan.h"
+#include "platform/core/Component.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class AutoPilot : public tw::Component {
+public:
+    struct LevelResult {
+        int level = 0;
+        int stars = 0;
+        int starsInLevel = 0;
+        double seconds = 0;
+        bool won = false;
+    };
+    // Called for every level played (after a win, or a fall), with the line it prints.
+    std::function<void(const LevelResult&, const std::string&)> onLevel;
+    // Stop (and ask the engine to quit) after this many wins; 0 plays every level once.
+    int levelsToPlay = 0;
+    bool quitWhenDone = true;
+
+    // The device tilt the pilot asks for now, in the device frame.
+    glm::vec3 deviceGravity() const { return gravity_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    static std::string Describe(const LevelResult& result);
+
+private:
+    enum class Phase { WaitLevel, Settle, Rolling, Finished };
+    bool readMaze();
+    void steer();
+    void finishLevel(bool won);
+
+    Phase phase_ = Phase::WaitLevel;
+    std::optional<MazeGrid> grid_;
+    std::vector<CellPos> route_;
+    size_t next_ = 0;
+    glm::vec3 gravity_{0.f, 0.f, -1.f};
+    double startedAt_ = 0;
+    double phaseAt_ = 0;
+    int wins_ = 0;
+    int playedLevel_ = 0;
+    int settleFrames_ = 0;
+};

@@ -1,0 +1,4 @@
+// Registers the gameplay components that scene and prefab templates name.
+#pragma once
+
+void RegisterGameplayComponents();

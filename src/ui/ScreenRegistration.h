@@ -1,0 +1,6 @@
+// Registers the screen components with the template registry, so the UI root template can name them.
+#pragma once
+
+// UIMain, UIHome, UIMap, MapGridAdapter, UIMapOne, UIGame, UIStarOne, UIStarFlying, UIFinish, UISetting,
+// EggManager, UIEgg, SwitchKnob. Call once at start, after the UI components.
+void RegisterScreenComponents();

@@ -1,0 +1,36 @@
+#include "ui/UIEgg.h"
+
+#include "diagnostics/FPS.h"
+#include "gameplay/GameManager.h"
+#include "progress/UserManager.h"
+
+namespace {
+
+bool fpsShown() {
+    if (FPS::inst) return FPS::inst->showFps;
+    return UserManager::inst && UserManager::inst->userData().showfps;
+}
+
+} // namespace
+
+void UIEgg::SetUp() {
+    if (btnClose) btnClose->onClick.AddListener([this] { OnClose(); });
+    if (btnFps) btnFps->onClick.AddListener([this] { OnFps(); });
+    if (btnReset) btnReset->onClick.AddListener([this] { OnReset(); });
+}
+
+void UIEgg::Refresh() {
+    if (txtFps) txtFps->text = fpsShown() ? "Frame rate: on" : "Frame rate: off";
+}
+
+void UIEgg::OnFps() {
+    const bool now = !fpsShown();
+    if (FPS::inst) FPS::inst->showFps = now;
+    if (UserManager::inst) UserManager::inst->SetFps(now);
+    Refresh();
+}
+
+void UIEgg::OnReset() {
+    if (UserManager::inst) UserManager::inst->LvReset();
+    if (GameManager::inst) GameManager::inst->BackMain(false, 0);
+}

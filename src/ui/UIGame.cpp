@@ -1,0 +1,95 @@
+#include "ui/UIGame.h"
+
+#include "gameplay/GameManager.h"
+#include "platform/core/Template.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/tasks/Waits.h"
+#include "resources/Language.h"
+#include "ui/UIFields.h"
+#include "ui/UISetting.h"
+
+namespace {
+
+// Not cancelled by Hide or by a later Show: each Show's tip ends at its own time.
+tw::Task<void> hideTipLater(tw::Ref<tw::RectTransform> tip, double ms) {
+    co_await tw::WaitMilliseconds(ms);
+    if (tip) tip->gameObject().SetActive(false);
+}
+
+} // namespace
+
+void UIGame::Fields(tw::FieldTable<UIGame>& f) {
+    f.field("rectTrans", &UIGame::rectTrans)
+        .field("txtLevel", &UIGame::txtLevel)
+        .field("btnSetting", &UIGame::btnSetting)
+        .field("tipRect", &UIGame::tipRect)
+        .field("txtTip", &UIGame::txtTip)
+        .field("starFlying", &UIGame::starFlying);
+    RefListField(f, "starsList", &UIGame::starsList);
+}
+
+void UIGame::SetUp() {
+    if (txtTip) txtTip->text = Language::GetLang(1044);
+    if (btnSetting) btnSetting->onClick.AddListener([this] { OnSetting(); });
+    if (starFlying) starFlying->gameObject().SetActive(false);
+}
+
+void UIGame::Refresh() {
+    GameManager* game = GameManager::inst;
+    int id = game ? (game->xml ? game->xml->id : game->lastlv) : 0;
+    if (txtLevel) txtLevel->text = Language::GetLang(1040) + " " + std::to_string(id);
+    resetStar();
+    if (tipRect) {
+        tipRect->gameObject().SetActive(true);
+        (void)hideTipLater(tipRect, kTipMilliseconds);
+    }
+}
+
+void UIGame::Hide() {
+    gameObject().SetActive(false);
+    if (tipRect) tipRect->gameObject().SetActive(false);
+}
+
+void UIGame::resetStar() {
+    for (int i = 0; i < kSlots; ++i)
+        if (static_cast<size_t>(i) < starsList.size() && starsList[i]) starsList[i]->InitOne();
+}
+
+void UIGame::OnSetting() {
+    if (UISetting::inst) UISetting::inst->Show();
+}
+
+glm::vec2 UIGame::ScreenToLocal(glm::vec2 screen) const {
+    // The canvas draws in screen space through the UI camera, so that camera's screen is the canvas's.
+    glm::vec2 local{0.f};
+    if (rectTrans) rectTrans->ScreenPointToLocalPoint(screen, local);
+    return local;
+}
+
+void UIGame::GetStar(int no, const glm::vec3& worldAt) {
+    const int slots = std::min<int>(kSlots, static_cast<int>(starsList.size()));
+    if (no < 1 || no > slots || !starsList[no - 1]) {
+        tw::Log::Warning("UIGame: no star slot for star " + std::to_string(no));
+        return;
+    }
+    if (!starFlying || !rectTrans) {
+        tw::Log::Error("UIGame: the flying star or the display's rectangle is missing");
+        return;
+    }
+    UIStarOne* slot = starsList[no - 1].get();
+    slot->needshow = true;
+
+    tw::GameObject* copy = tw::Instantiate(starFlying->gameObject(), &rectTrans->gameObject());
+    copy->SetActive(true);
+    auto* flying = copy->GetComponent<UIStarFlying>();
+
+    glm::vec2 screenAt{0.f};
+    GameManager* game = GameManager::inst;
+    if (game && game->myCamera) screenAt = glm::vec2(game->myCamera->WorldToScreenPoint(worldAt));
+    else tw::Log::Warning("UIGame: no game camera; the star starts from the corner");
+    glm::vec2 screenTo{0.f};
+    if (slot->starImgBack)
+        if (auto* back = slot->starImgBack->rectTransform()) screenTo = back->ScreenPosition();
+    if (flying) flying->BeginFlying(slot, ScreenToLocal(screenAt), ScreenToLocal(screenTo));
+}

@@ -1,0 +1,179 @@
+#include "app/ComponentCatalog.h"
+#include "app/Scenes.h"
+#include "boot/GameMain.h"
+#include "boot/GameRoot.h"
+#include "boot/RebootManager.h"
+#include "boot/SplashADSample.h"
+#include "boot/globalMain.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelCFG.h"
+#include "platform/core/Scene.h"
+#include "platform/io/AppFolders.h"
+#include "platform/io/Files.h"
+#include "platform/io/Prefs.h"
+#include "platform/json/Json.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "resources/AsyncLoader.h"
+#include "resources/AtlasManager.h"
+#include "resources/Functions.h"
+#include "resources/Language.h"
+#include "services/SoundManager.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
+#include "support/TableServer.h"
+#include "ui/UIHome.h"
+#include "ui/UIManager.h"
+#include "../resources/DataFiles.h"
+
+namespace {
+
+using tw::LogLevel;
+
+// The real game from its first scene, headless, on the packaged data folder the build makes.
+class WholeStartTest : public tw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        RegisterAllComponents();
+        RegisterScenes();
+        physics = std::make_unique<tw::PhysicsWorld>();
+        engine->addModule(physics.get());
+        GameRoot::ResetState();
+        Language::langXML.clear();
+    }
+    void TearDown() override {
+        globalMain::SetContentServerRoot("http://127.0.0.1:8480");
+        engine.reset();
+        physics.reset();
+        EngineFixture::TearDown();
+    }
+
+    // Opens the first scene and runs until the level controller has shown the home screen.
+    void start() {
+        tw::SceneManager::LoadScene(0);
+        ASSERT_TRUE(runUntil([] { return GameManager::inst && GameManager::inst->mapRoot && UIHome::inst &&
+                                         UIHome::inst->shown(); },
+                             3000, 1000.0 / 60))
+            << "the start did not reach the home screen";
+    }
+
+    // Shuts the game down and opens it again, as a new run of the app does.
+    void restart() {
+        engine.reset();
+        physics.reset();
+        auto keep = std::move(appData); // the app data folder outlives the run
+        tw::test::EngineFixture::TearDown();
+        EngineFixture::SetUp();
+        appData = std::move(keep);
+        tw::AppFolders::setAppDataPath(appData->path());
+        tw::Prefs::Reload();
+        RegisterScenes();
+        physics = std::make_unique<tw::PhysicsWorld>();
+        engine->addModule(physics.get());
+        GameRoot::ResetState();
+        Language::langXML.clear();
+        log.clear();
+    }
+
+    std::unique_ptr<tw::PhysicsWorld> physics;
+};
+
+TEST_F(WholeStartTest, FromThePackagedDataEveryStepOfTheStartComesInOrder) {
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    start();
+    const char* sequence[] = {
+        "游戏开始,需要热更版本号,当前变量版本:0",
+        "根据版本号加载Hot , ver :-1 , curr_ver : -1 , buildver : 1",
+        "--gamejsonMain-666-",
+        "开始加载本地资源。",
+        "<color=#d9f5d6>RebootManager -> </color>资源已经全部下载 ,开始初始化处理 , 总共:7个 , 开始初始化资源 .",
+        "<color=#BACFB8>RebootManager -> </color>当前正在处理第: 0 个: reboot/xml/language/lang/en.jsn",
+        "<color=#BACFB8>RebootManager -> </color>当前正在处理第: 6 个: reboot/ui/uimain.ui",
+        "init uimain - need",
+        "<color=#d9f5d6>RebootManager -> </color> 所有资源 (7个) 处理完毕.",
+        "Splash关闭开始初始化InputManager。",
+        "GameMain 加载完毕。",
+    };
+    int at = 0;
+    for (const char* line : sequence) {
+        int found = log.find(line, at);
+        EXPECT_GE(found, at) << "missing or out of order: " << line;
+        if (found >= 0) at = found;
+    }
+    EXPECT_TRUE(log.contains("SplashAD is cLosed!"));
+    EXPECT_EQ(SplashADSample::inst->bfinish, -1);
+    EXPECT_EQ(tw::SceneManager::GetSceneByBuildIndex(0), nullptr);
+    EXPECT_EQ(tw::SceneManager::GetActiveScene()->name(), "main");
+    EXPECT_NE(AsyncLoader::inst, nullptr);
+    EXPECT_NE(AtlasManager::inst, nullptr);
+    EXPECT_NE(SoundManager::inst, nullptr);
+    EXPECT_NE(UIManager::inst, nullptr);
+    EXPECT_EQ(RebootManager::inst->allCount, 7);
+    EXPECT_GE(LevelCFG::MaxId, 20);
+    EXPECT_EQ(Language::GetLang(1040), "Level");
+    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTheNextStartNeedsNoServer) {
+    // A release one version on: the level table changed (a 21st level, a copy of the first).
+    auto packagedJson = tw::ParseJson(*tw::files::ReadText(std::string(TILTWISE_PACKAGED_DATA) + "/game.json"));
+    packagedJson["HotProject"] = 2;
+    packagedJson["datas"]["hotres"]["reboot/xml/level.jsn"] = 2;
+    auto table = tw::ParseJson(Functions::GetJsonByJsn(
+        *tw::files::ReadAll(std::string(TILTWISE_PACKAGED_DATA) + "/V1/reboot/xml/level.jsn")));
+    tw::Json extra = table[0];
+    extra["id"] = static_cast<int>(table.size()) + 1;
+    table.push_back(extra);
+    auto jsn = tw::test::MakeJsn(tw::WriteJson(table));
+    tw::test::TableServer server;
+    server.put("/game/tiltwise/res/zh_window/game.json", tw::WriteJson(packagedJson));
+    server.put("/game/tiltwise/res/zh_window/V2/reboot/xml/level.jsn", std::string(jsn.begin(), jsn.end()));
+    globalMain::SetContentServerRoot(server.root());
+
+    start();
+    EXPECT_EQ(GameRoot::curr_ver, 2);
+    EXPECT_EQ(LevelCFG::MaxId, static_cast<int>(table.size()));
+    EXPECT_EQ(tw::files::ReadAll(*appData / "V2/reboot/xml/level.jsn"), jsn);
+    EXPECT_TRUE(tw::files::Exists(*appData / "main/game.json"));
+
+    server.stop();
+    restart();
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    start();
+    EXPECT_EQ(GameRoot::curr_ver, 2);
+    EXPECT_EQ(LevelCFG::MaxId, static_cast<int>(table.size()));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Http获取远程文件失败: "));
+    EXPECT_FALSE(log.contains("AssetsLoader下载CDN Asset错误"));
+}
+
+TEST_F(WholeStartTest, AMissingBootResourceStopsTheStartWithTheNetworkErrorDialog) {
+    // A packaged manifest without the sound package.
+    auto packaged = std::make_unique<tw::test::TempDir>();
+    std::filesystem::copy(TILTWISE_PACKAGED_DATA, packaged->path(), std::filesystem::copy_options::recursive);
+    auto doc = tw::ParseJson(*tw::files::ReadText(*packaged / "game.json"));
+    doc["datas"]["hotres"].erase("reboot/sounds/comm.sds");
+    tw::files::WriteAtomic(*packaged / "game.json", tw::WriteJson(doc));
+    tw::AppFolders::setPackagedDataPath(packaged->path());
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+
+    tw::SceneManager::LoadScene(0);
+    ASSERT_TRUE(runUntil([&] { return log.contains("报错了1"); }, 600, 50));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "StreamResDict不包含这个stream资源信息：reboot/sounds/comm.sds,"));
+    EXPECT_FALSE(log.contains("所有资源 (7个) 处理完毕."));
+    run(2000);
+    EXPECT_EQ(GameManager::inst, nullptr);
+    EXPECT_EQ(SplashADSample::inst->bfinish, 0);
+    ASSERT_TRUE(SplashADSample::inst->uiWorkerror);
+    EXPECT_TRUE(SplashADSample::inst->uiWorkerror->gameObject().activeSelf());
+    EXPECT_EQ(SplashADSample::inst->uiWorkerror->type, 1);
+
+    // The retry starts the whole boot again, now with a complete manifest.
+    tw::AppFolders::setPackagedDataPath(TILTWISE_PACKAGED_DATA);
+    log.clear();
+    SplashADSample::inst->uiWorkerror->OnTry();
+    EXPECT_EQ(SplashADSample::inst->uiWorkerror->txt->text, "Connecting ...");
+    ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000));
+    EXPECT_TRUE(log.contains("GameMain 加载完毕。"));
+}
+
+} // namespace
