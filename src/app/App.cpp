@@ -4,6 +4,7 @@
 #include "app/Scenes.h"
 #include "boot/globalMain.h"
 #include "diagnostics/GyroscopeTest.h"
+#include "diagnostics/SampleSettings.h"
 #include "gameplay/AutoPilot.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -98,6 +99,7 @@ int RunApp(const Options& options) {
     configureFolders(options);
     RegisterAllComponents();
     RegisterScenes();
+    SampleSettings::Apply(options.sampleSettings);
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
     std::unique_ptr<tw::Window> window;

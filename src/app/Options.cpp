@@ -22,6 +22,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-frame", o.screenshotFrame, "The frame that --screenshot captures (1 the first)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    cli.add_option("--sample", o.sampleSettings,
+                   "An account value for the SDK samples, KEY=VALUE (adjust.appToken, adjust.secretId, "
+                   "adjust.appSecret, adjust.eventToken, ...); repeatable");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

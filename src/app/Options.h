@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Options {
     bool headless = false;
@@ -17,6 +18,8 @@ struct Options {
     std::string sdk = "normal";
     std::string screenshot;  // PNG of one frame
     int screenshotFrame = 5; // 1 the first frame
+    // "KEY=VALUE" account values for the SDK sample scenes (tokens, app token, app secret); none by default.
+    std::vector<std::string> sampleSettings;
 };
 
 // Parses the command line. Returns -1 to go on, otherwise the exit code (help, version, a bad option).

@@ -1,6 +1,8 @@
 #include "app/Scenes.h"
 
 #include "diagnostics/GyroscopeTestScene.h"
+#include "diagnostics/SamplesMain.h"
+#include "gameplay/MazeEditorScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/io/AppFolders.h"
@@ -40,4 +42,6 @@ void RegisterScenes() {
     });
     tw::SceneManager::Register(1, "main", [](tw::Scene&) { tw::SceneFile::BuildFromFile(packaged("scenes/main.scene")); });
     RegisterGyroscopeTestScene(2);
+    RegisterMazeEditorScene(3);
+    RegisterSampleScenes(4);
 }

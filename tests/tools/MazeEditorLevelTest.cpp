@@ -1,0 +1,92 @@
+// A maze saved by the editor is a level source as it stands: the content build takes it into the level
+// table with the editor's own positions, and builds its maze model.
+#include "ToolTestSupport.h"
+#include "content/Build.h"
+#include "content/LevelSource.h"
+#include "content/Report.h"
+#include "diagnostics/SampleFixture.h"
+#include "gameplay/MazeEditor.h"
+#include "gameplay/MazeEditorScene.h"
+#include "platform/io/Files.h"
+#include "resources/Functions.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MazeEditorLevelTest : public tw::test::SampleFixture {
+protected:
+    void SetUp() override {
+        SampleFixture::SetUp();
+        RegisterMazeEditorScene(3);
+        build(BuildMazeEditorScene);
+        editor = find("MazeEditorCanvas/Board")->GetComponent<MazeEditor>();
+    }
+
+    // Saves the editor's maze, then builds it as level 1 of a content folder of its own.
+    tw::content::ContentBuild buildSaved(const std::string& name) {
+        EXPECT_TRUE(editor->Save(name));
+        auto text = tw::files::ReadText(MazeEditor::PathOf(name));
+        EXPECT_TRUE(text);
+        tw::content::testing::WriteFile(fs::path(src.path()) / "content.json", R"({"resources": [
+            {"kind": "levels", "source": "levels", "table": "reboot/xml/level.jsn",
+             "models": "reboot/levels/maze_{id}.maze"}]})");
+        tw::content::testing::WriteFile(fs::path(src.path()) / "levels" / "01.txt", text.value_or(""));
+        return tw::content::BuildContent(src.path(), nullptr);
+    }
+
+    static void expectAt(const nlohmann::json& p, const glm::vec3& v) {
+        EXPECT_FLOAT_EQ(p["x"].get<float>(), v.x);
+        EXPECT_FLOAT_EQ(p["y"].get<float>(), v.y);
+        EXPECT_FLOAT_EQ(p["z"].get<float>(), v.z);
+    }
+
+    MazeEditor* editor = nullptr;
+    tw::test::TempDir src;
+};
+
+TEST_F(MazeEditorLevelTest, ASavedMazeBuildsIntoALevelWithTheEditorsPositions) {
+    editor->Paint(9, 1, mapcell::kStart);
+    editor->Paint(1, 7, mapcell::kDestination);
+    editor->Paint(2, 2, mapcell::kStar);
+    editor->Paint(5, 4, mapcell::kStar);
+    editor->Paint(8, 7, mapcell::kStar);
+    for (int c = 1; c <= 6; ++c)
+        editor->Paint(4, c, mapcell::kWall);
+    editor->Paint(6, 5, mapcell::kHole);
+    MapData map = editor->ToMapData();
+
+    tw::content::ContentBuild built = buildSaved("three stars");
+    ASSERT_EQ(built.resources.size(), 2u);
+    EXPECT_EQ(built.resources[0].name, "reboot/levels/maze_01.maze");
+    EXPECT_FALSE(built.resources[0].bytes.empty());
+
+    auto table = nlohmann::json::parse(Functions::GetJsonByJsn(built.resources[1].bytes));
+    ASSERT_EQ(table.size(), 1u);
+    expectAt(table[0]["origin"], map.origin);
+    expectAt(table[0]["destination"], map.destination);
+    ASSERT_EQ(table[0]["stars"].size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        expectAt(table[0]["stars"][i], map.stars[i]);
+
+    // The content tool reads the same grid back.
+    auto text = tw::files::ReadText(MazeEditor::PathOf("three stars"));
+    tw::content::LevelSource level = tw::content::ParseLevelSource(*text, "01.txt", 1);
+    EXPECT_EQ(level.title, "three stars");
+    EXPECT_EQ(level.rows, map.rows);
+    EXPECT_EQ(level.theme, map.theme);
+}
+
+TEST_F(MazeEditorLevelTest, AMazeTheEditorWarnsAboutIsOneTheContentBuildRefuses) {
+    editor->Paint(2, 2, mapcell::kStart);
+    editor->Paint(8, 6, mapcell::kDestination);
+    for (int c = 1; c <= 7; ++c)
+        editor->Paint(5, c, mapcell::kHole);
+    EXPECT_NE(editor->ToMapData().Problem(), "");
+    EXPECT_THROW(buildSaved("cut in two"), tw::content::ContentError);
+}
+
+} // namespace
