@@ -12,7 +12,7 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
-  fonts-dejavu-core fonts-noto-core fonts-lato librsvg2-bin sox
+  fonts-dejavu-core fonts-noto-core fonts-lato fonts-wqy-microhei librsvg2-bin sox
 )
 
 missing=()
