@@ -40,6 +40,8 @@ void SplashADSample::Start() {
     if (tw::Prefs::GetString("isFirstInstall").empty()) tw::Prefs::SetString("isFirstInstall", "1");
     gameObject().AddComponent<GameRoot>();
     if (uiLoader) uiLoader->UpdateProg(0.f);
+    // A tip to read while the game loads.
+    ShowTips();
 
     tw::GameObject* ads = tw::GameObject::Create("AdsManager");
     ads->DontDestroyOnLoad();
