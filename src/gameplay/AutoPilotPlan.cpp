@@ -34,7 +34,7 @@ int holesAround(const MazeGrid& g, CellPos p) {
 
 } // namespace
 
-std::optional<std::vector<CellPos>> FindPath(const MazeGrid& g, CellPos from, CellPos to) {
+std::optional<std::vector<CellPos>> FindPath(const MazeGrid& g, CellPos from, CellPos to, std::optional<CellPos> avoid) {
     const int n = g.rows() * g.columns();
     std::vector<int> cost(n, std::numeric_limits<int>::max()), prev(n, -1);
     auto idx = [&](CellPos p) { return p.r * g.columns() + p.c; };
@@ -52,7 +52,7 @@ std::optional<std::vector<CellPos>> FindPath(const MazeGrid& g, CellPos from, Ce
         if (p == to) break;
         for (auto& dir : dirs) {
             CellPos q{p.r + dir[0], p.c + dir[1]};
-            if (!g.walkable(q)) continue;
+            if (!g.walkable(q) || (avoid && q == *avoid)) continue;
             int step = 10 + 6 * holesAround(g, q);
             if (d + step < cost[idx(q)]) {
                 cost[idx(q)] = d + step;
@@ -72,7 +72,7 @@ std::vector<CellPos> PlanRoute(const MazeGrid& grid, CellPos start, const std::v
                                CellPos destination) {
     std::vector<CellPos> stars;
     for (auto s : starsIn)
-        if (FindPath(grid, start, s)) stars.push_back(s);
+        if (FindPath(grid, start, s, destination)) stars.push_back(s);
     std::vector<int> order(stars.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::vector<CellPos> best;
@@ -83,7 +83,7 @@ std::vector<CellPos> PlanRoute(const MazeGrid& grid, CellPos start, const std::v
         bool ok = true;
         CellPos at = start;
         auto walk = [&](CellPos to) {
-            auto leg = FindPath(grid, at, to);
+            auto leg = FindPath(grid, at, to, to == destination ? std::nullopt : std::optional<CellPos>(destination));
             if (!leg) return false;
             route.insert(route.end(), leg->begin() + 1, leg->end());
             at = to;

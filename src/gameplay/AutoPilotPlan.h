@@ -32,9 +32,12 @@ private:
 };
 
 // The cheapest walk between two cells; a cell next to a hole costs more, so the route keeps to safe ground.
-std::optional<std::vector<CellPos>> FindPath(const MazeGrid& grid, CellPos from, CellPos to);
+// `avoid` is a cell the walk must not cross (the destination, while stars are still to collect).
+std::optional<std::vector<CellPos>> FindPath(const MazeGrid& grid, CellPos from, CellPos to,
+                                             std::optional<CellPos> avoid = std::nullopt);
 
-// The whole route: every reachable star, in the order that makes the walk shortest, then the destination.
+// The whole route: every reachable star, in the order that makes the walk shortest, then the destination, which
+// the route touches only at its end (touching it ends the level).
 // Empty when the destination cannot be reached.
 std::vector<CellPos> PlanRoute(const MazeGrid& grid, CellPos start, const std::vector<CellPos>& stars,
                                CellPos destination);

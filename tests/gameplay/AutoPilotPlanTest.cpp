@@ -62,6 +62,15 @@ TEST(AutoPilotPlanTest, UnreachableStarsAreSkippedAndAnUnreachableGoalGivesNoRou
     EXPECT_TRUE(PlanRoute(q.grid, q.start, {}, q.destination).empty());
 }
 
+TEST(AutoPilotPlanTest, TheRouteTouchesTheDestinationOnlyAtItsEnd) {
+    // The only way to the far star runs past the goal; the route goes round instead.
+    auto p = parse({"#######", "#*...D#", "#.###.#", "#.....#", "#S#####", "#######"});
+    auto route = PlanRoute(p.grid, p.start, p.stars, p.destination);
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(std::count(route.begin(), route.end(), p.destination), 1);
+    EXPECT_EQ(route.back(), p.destination);
+}
+
 TEST(AutoPilotPlanTest, CellCentresAndPointsMapBothWays) {
     MazeGrid g(9, 7);
     for (CellPos c : {CellPos{0, 0}, CellPos{4, 3}, CellPos{8, 6}}) EXPECT_EQ(g.cellAt(g.centre(c)), c);

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/input/Input.h"
+#include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,20 +31,27 @@ void GameplayFixture::SetUp() {
     engine->addModule(physics.get());
     SceneFile::BuildFromFile(std::string(TILTWISE_CONTENT_SOURCE) + "/scenes/main.scene");
 
-    auto gameJson = files::ReadText(std::string(TILTWISE_PACKAGED_DATA) + "/game.json");
-    ASSERT_TRUE(gameJson);
-    manifest = std::make_unique<GameJsonMain>();
-    manifest->InitGameJsonManager(WriteJson(ParseJson(*gameJson)["datas"]), "");
     loader = std::make_unique<AsyncLoader>();
     loader->InitAsyncLoader();
-    auto table = files::ReadAll(std::string(TILTWISE_PACKAGED_DATA) + "/V1/reboot/xml/level.jsn");
-    ASSERT_TRUE(table);
-    LevelCFG::InitCFG(Functions::GetJsonByJsn(*table));
+    useLevelsOf(TILTWISE_PACKAGED_DATA);
     record = std::make_unique<UserDataManager>();
     Task<void> load = record->InitUserDataManager();
     ASSERT_TRUE(runUntil([&] { return load.done(); }));
     progress = std::make_unique<UserManager>();
     progress->UpdateData();
+}
+
+void GameplayFixture::useLevelsOf(const std::string& folder) {
+    AppFolders::setPackagedDataPath(folder);
+    auto gameJson = files::ReadText(folder + "/game.json");
+    ASSERT_TRUE(gameJson) << folder;
+    auto datas = ParseJson(*gameJson)["datas"];
+    manifest = std::make_unique<GameJsonMain>();
+    manifest->InitGameJsonManager(WriteJson(datas), "");
+    const int version = datas["hotres"]["reboot/xml/level.jsn"].get<int>();
+    auto table = files::ReadAll(folder + "/V" + std::to_string(version) + "/reboot/xml/level.jsn");
+    ASSERT_TRUE(table);
+    LevelCFG::InitCFG(Functions::GetJsonByJsn(*table));
 }
 
 void GameplayFixture::startGame() {

@@ -21,6 +21,8 @@ protected:
     void TearDown() override;
     // Attaches the level controller, which loads the record's level; waits until its maze is in place.
     void startGame();
+    // Plays the levels of another packaged data folder (its game.json and level table) from now on.
+    void useLevelsOf(const std::string& packagedFolder);
 
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<GameJsonMain> manifest;

@@ -86,16 +86,15 @@ void World::broadcastFocus(bool hasFocus) {
 }
 
 void World::flushDestroyed() {
-    // Destroying may queue more (a hook destroys another object): loop until nothing is left.
+    // Walked in place, not copied: destroying an object forgets its queued descendants (their entries turn
+    // null), and a hook may queue more while the walk goes on.
     while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
-        auto comps = std::move(pendingComponents_);
+        for (size_t i = 0; i < pendingComponents_.size(); ++i)
+            if (Component* c = pendingComponents_[i]) DestroyImmediate(c);
         pendingComponents_.clear();
-        for (auto* c : comps)
-            if (c) DestroyImmediate(c);
-        auto objs = std::move(pendingObjects_);
+        for (size_t i = 0; i < pendingObjects_.size(); ++i)
+            if (GameObject* o = pendingObjects_[i]) DestroyImmediate(o);
         pendingObjects_.clear();
-        for (auto* o : objs)
-            if (o) DestroyImmediate(o);
     }
 }
 

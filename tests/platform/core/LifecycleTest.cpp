@@ -90,6 +90,19 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameUnlessImmediate) {
     EXPECT_EQ(World::Get().componentCount(), 0);
 }
 
+TEST_F(LifecycleTest, AParentAndItsChildQueuedInOneFrameAreDestroyedOnce) {
+    GameObject* panel = GameObject::Create("panel");
+    GameObject* bar = GameObject::Create("bar", panel);
+    bar->AddComponent<Recorder>("bar");
+    Ref<GameObject> barRef = bar;
+    Destroy(panel);
+    Destroy(bar);
+    calls.clear();
+    step();
+    EXPECT_FALSE(barRef);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "bar.OnDestroy"), 1);
+}
+
 TEST_F(LifecycleTest, AnExceptionInAHookIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
     GameObject* bad = GameObject::Create("Troublemaker");
     auto* t = bad->AddComponent<Thrower>();
