@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the debug build (display tests under Xvfb), then the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test, all of it under AddressSanitizer and
+# UndefinedBehaviorSanitizer (one build keeps CI short; the sanitizers catch what a plain run would not).
+# The display tests run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,15 +10,9 @@ jobs=$(nproc)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 export ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
 
-build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
-}
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
 
-build debug
-"${xvfb[@]}" ctest --preset debug -j "$jobs"
-
-build asan
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 # The display suites (names ending in Gui) load GL drivers that leak by design and unload before the leak check
