@@ -15,7 +15,7 @@
 #include "services/SoundManager.h"
 #include "ui/UIManager.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 using Request = std::shared_ptr<tw::WebRequest>;
 

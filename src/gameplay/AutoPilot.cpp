@@ -16,7 +16,7 @@
 #include "ui/UIFinish.h"
 #include "ui/UIHome.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // reaches the destination, along the middle of the corridors and away from holes.
 #pragma once
 
-#include <glm/glm.hpp>
+#include "platform/core/Math.h"
 
 #include <optional>
 #include <vector>

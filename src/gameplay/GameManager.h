@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/tasks/Task.h"
 
-#include <glm/gtc/quaternion.hpp>
+#include "platform/core/Math.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 
 #include "platform/json/Json.h"
 
-#include <glm/vec3.hpp>
+#include "platform/core/Math.h"
 
 #include <cstdint>
 #include <string>

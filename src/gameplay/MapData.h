@@ -3,7 +3,7 @@
 // saved map is a level the content tool builds as it stands.
 #pragma once
 
-#include <glm/vec3.hpp>
+#include "platform/core/Math.h"
 
 #include <optional>
 #include <string>

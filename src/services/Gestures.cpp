@@ -4,7 +4,7 @@
 #include "platform/render/Screen.h"
 #include "platform/tasks/Time.h"
 
-#include <glm/geometric.hpp>
+#include "platform/core/Math.h"
 
 #include <algorithm>
 #include <cmath>

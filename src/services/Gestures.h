@@ -13,7 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Event.h"
 
-#include <glm/vec2.hpp>
+#include "platform/core/Math.h"
 
 #include <memory>
 #include <string>

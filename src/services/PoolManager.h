@@ -9,8 +9,7 @@
 #include "platform/tasks/Task.h"
 #include "services/PoolBase.h"
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
+#include "platform/core/Math.h"
 
 #include <deque>
 #include <functional>

@@ -5,8 +5,7 @@
 #include "platform/core/Template.h"
 #include "services/PoolBase.h"
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
+#include "platform/core/Math.h"
 
 #include <memory>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "platform/core/Template.h"
 #include "platform/ui/Selectable.h"
 
-#include <glm/vec2.hpp>
+#include "platform/core/Math.h"
 
 #include <array>
 #include <string>

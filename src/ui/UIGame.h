@@ -9,7 +9,7 @@
 #include "ui/UIStarFlying.h"
 #include "ui/UIStarOne.h"
 
-#include <glm/glm.hpp>
+#include "platform/core/Math.h"
 
 #include <vector>
 

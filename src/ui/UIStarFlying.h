@@ -5,7 +5,7 @@
 #include "platform/tasks/Task.h"
 #include "platform/ui/Image.h"
 
-#include <glm/vec2.hpp>
+#include "platform/core/Math.h"
 
 class UIStarOne;
 

@@ -1,5 +1,7 @@
 #include "support/LoopbackServer.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,8 +24,10 @@ LoopbackServer::~LoopbackServer() {
 int LoopbackServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // The socket already listens; connections queue until the loop picks them up.
-    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::yield();
+    // The socket already listens; connections queue until the loop picks them up. A stop before the accept
+    // loop runs would be lost (the loop would then wait for ever), so wait, with a bound, until it runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     return port_;
 }
 
