@@ -1,5 +1,7 @@
 #include "services/SoundManager.h"
 
+#include "platform/audio/AudioClip.h"
+
 #include "analytics/CommonUtils.h"
 #include "platform/io/Prefs.h"
 #include "platform/log/Log.h"
@@ -34,6 +36,8 @@ void SoundManager::AppendSounds(const std::shared_ptr<tw::WebRequest>& response)
         if (!clip) throw std::runtime_error("AppendSounds: " + entry + " is not an audio clip");
         if (!soundsDict.emplace(key, clip).second)
             throw std::runtime_error("AppendSounds: a second sound named " + key + " (" + entry + ")");
+        // Templates and the screens name clips too.
+        tw::AudioClipLibrary::Add(key, clip);
     }
 }
 

@@ -201,6 +201,8 @@ TEST_F(SoundManagerTest, TheLibraryIsKeyedByFileNameAndRefusesFaultyPackages) {
     ASSERT_EQ(sounds->soundsDict.size(), 2u);
     EXPECT_EQ(sounds->soundsDict["d"]->channels(), 2);
     EXPECT_EQ(sounds->soundsDict["x"]->channels(), 1);
+    // The screens and templates find the clips by name as well.
+    EXPECT_EQ(tw::AudioClipLibrary::Find("x"), sounds->soundsDict["x"]);
     ASSERT_TRUE(sounds->soundContainer);
     EXPECT_EQ(sounds->soundContainer->name(), "_soundContainer");
 
