@@ -95,26 +95,12 @@ protected:
 
     // One frame at w x h; the pixels, rows from the top, also saved as ui-screenshots/<file>.
     std::vector<uint8_t> shoot(const std::string& file, int w = 1080, int h = 1920) {
-        GLuint fbo = 0, color = 0;
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        pass.w = w;
-        pass.h = h;
-        Screen::SetSize(w, h);
-        step();
-        std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &color);
-        glDeleteFramebuffers(1, &fbo);
-        std::vector<uint8_t> rows(bottomUp.size());
-        for (int y = 0; y < h; ++y)
-            std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &rows[static_cast<size_t>(y) * w * 4]);
+        std::vector<uint8_t> rows = test::CaptureFrame(w, h, [&] {
+            pass.w = w;
+            pass.h = h;
+            Screen::SetSize(w, h);
+            step();
+        });
         const std::string dir = std::string(TILTWISE_BINARY_DIR) + "/ui-screenshots";
         files::CreateDirectories(dir);
         EXPECT_TRUE(files::WriteAtomic(dir + "/" + file, test::EncodePng(rows.data(), w, h)));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UIRegistration.h"
 
+#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -148,6 +149,27 @@ void UIFixture::tap(GameObject* object) {
     step();
     release(p);
     step();
+}
+
+std::vector<uint8_t> CaptureFrame(int w, int h, const std::function<void()>& drawFrame) {
+    GLuint fbo = 0, color = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    drawFrame();
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteFramebuffers(1, &fbo);
+    std::vector<uint8_t> rows(bottomUp.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &rows[static_cast<size_t>(y) * w * 4]);
+    return rows;
 }
 
 } // namespace tw::test

@@ -10,6 +10,7 @@
 #include "platform/ui/UISystem.h"
 #include "support/EngineFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::shared_ptr<Font> TestFont();
 
 // RGBA rows (top first) as PNG bytes.
 std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height);
+// Draws one frame (`drawFrame`) into an off-screen w x h framebuffer of the current GL context and returns its
+// pixels, rows from the top.
+std::vector<uint8_t> CaptureFrame(int width, int height, const std::function<void()>& drawFrame);
 // The page of the test atlas: a rounded card (nine-slice), a star, a round dot and a flat square, as PNG bytes.
 std::vector<uint8_t> TestAtlasPng();
 // The atlas JSON that goes with the page.
