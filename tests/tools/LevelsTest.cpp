@@ -6,15 +6,14 @@
 #include "gameplay/MazeLayout.h"
 #include "resources/Functions.h"
 
-#include <gtest/gtest.h>
-#include <tiny_gltf.h>
-
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <set>
+#include <tiny_gltf.h>
 
 namespace fs = std::filesystem;
 
@@ -358,6 +357,11 @@ TEST_F(LevelsFixture, RefusesBadLevelsAtTheirFileLineAndColumn) {
          {{"01.txt", "theme: sand\n---\n#S.D#\n#####\n#.*.#\n"}},
          "01.txt",
          ":5:3: ",
+         "this star cannot be reached"},
+        {"a star only behind the destination",
+         {{"01.txt", "theme: sand\n---\n#S.D*#\n"}},
+         "01.txt",
+         ":3:5: ",
          "this star cannot be reached"},
         {"a destination across a hole",
          {{"01.txt", "theme: sand\n---\n#S.o.D#\n"}},

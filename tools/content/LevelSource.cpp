@@ -143,7 +143,8 @@ private:
         slot = cell;
     }
 
-    // 4-neighbour flood from the start over cells the ball can roll on.
+    // 4-neighbour flood from the start over cells the ball can roll on. Touching the destination ends the level, so
+    // the flood does not go on through it: a star behind the destination could never be collected.
     void CheckReachable() const {
         int rows = level_.rowCount(), columns = level_.columns;
         std::vector<bool> seen(static_cast<size_t>(rows * columns), false);
@@ -159,11 +160,12 @@ private:
                 if (next.row < 0 || next.column < 0 || next.row >= rows || next.column >= columns) continue;
                 if (!level_.isOpen(next.row, next.column) || seen[index(next)]) continue;
                 seen[index(next)] = true;
-                open.push_back(next);
+                if (next != level_.destination) open.push_back(next);
             }
         }
-        std::string from = fmt::format("from the start (line {}, column {}) through floor cells", LineOf(level_.start),
-                                       level_.start.column + 1);
+        std::string from =
+            fmt::format("from the start (line {}, column {}) through floor cells without crossing the destination",
+                        LineOf(level_.start), level_.start.column + 1);
         if (!seen[index(level_.destination)]) FailAt(level_.destination, "the destination cannot be reached " + from);
         for (GridCell star : level_.stars)
             if (!seen[index(star)]) FailAt(star, "this star cannot be reached " + from);
