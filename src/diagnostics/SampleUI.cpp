@@ -1,6 +1,7 @@
 #include "diagnostics/SampleUI.h"
 
 #include "platform/core/Scene.h"
+#include "platform/core/Utf8.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"

@@ -75,8 +75,4 @@ struct FieldCodec<std::shared_ptr<Font>> {
     static void Read(const Json& j, std::shared_ptr<Font>& out, const BindContext& ctx);
 };
 
-// UTF-8 to code points (bad bytes become U+FFFD) and back.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
-
 } // namespace tw

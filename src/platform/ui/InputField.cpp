@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/tasks/Time.h"
 #include "platform/ui/UISystem.h"
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -103,11 +103,5 @@ TEST_F(TextTest, GlyphsLandOnWholePixelsAtBothScreenSizes) {
     }
 }
 
-TEST_F(TextTest, UnicodeTextAndBadBytesDecode) {
-    EXPECT_EQ(DecodeUtf8("aé€😀"), (std::u32string{U'a', U'é', U'€', U'😀'}));
-    EXPECT_EQ(EncodeUtf8(U"aé€😀"), "aé€😀");
-    EXPECT_EQ(DecodeUtf8("a\xff" "b\xe2\x82"), (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
-}
-
 } // namespace
 } // namespace tw

@@ -7,6 +7,7 @@
 
 #include "platform/native/jni/JniBackend.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/native/NativeMessages.h"
 
 #include <SDL.h>
@@ -22,67 +23,18 @@ JNIEnv* env() {
     return static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
 }
 
-std::u16string toUtf16(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            ++i;
-        } else {
-            cp = len == 1 ? c : c & (0xFF >> (len + 1));
-            bool ok = true;
-            for (size_t k = 1; k < len; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                ok = ok && (cc & 0xC0) == 0x80;
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            if (!ok) cp = 0xFFFD;
-            i += ok ? len : 1;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
 std::string toUtf8(JNIEnv* e, jstring s) {
     if (!s) return {};
     const jsize n = e->GetStringLength(s);
     const jchar* chars = e->GetStringChars(s, nullptr);
-    std::string out;
-    for (jsize i = 0; i < n; ++i) {
-        char32_t cp = chars[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (chars[++i] - 0xDC00);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    std::string out =
+        Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(n)));
     e->ReleaseStringChars(s, chars);
     return out;
 }
 
 jstring newString(JNIEnv* e, const std::string& s) {
-    std::u16string u = toUtf16(s);
+    std::u16string u = Utf8ToUtf16(s);
     return e->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
 }
 
