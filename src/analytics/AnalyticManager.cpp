@@ -1,6 +1,7 @@
 #include "analytics/AnalyticManager.h"
 
 #include "analytics/Analytics.h"
+#include "platform/core/Utf8.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 
@@ -11,25 +12,7 @@ tw::OrderedJson toLibraryJson(const JsonValue& value);
 struct Convert {
     tw::OrderedJson operator()(std::monostate) const { return nullptr; }
     tw::OrderedJson operator()(bool v) const { return v; }
-    tw::OrderedJson operator()(char32_t v) const {
-        std::string s;
-        if (v < 0x80) {
-            s += static_cast<char>(v);
-        } else if (v < 0x800) {
-            s += static_cast<char>(0xC0 | (v >> 6));
-            s += static_cast<char>(0x80 | (v & 0x3F));
-        } else if (v < 0x10000) {
-            s += static_cast<char>(0xE0 | (v >> 12));
-            s += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (v & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (v >> 18));
-            s += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (v & 0x3F));
-        }
-        return s;
-    }
+    tw::OrderedJson operator()(char32_t v) const { return tw::EncodeUtf8(std::u32string(1, v)); }
     tw::OrderedJson operator()(const std::string& v) const { return v; }
     tw::OrderedJson operator()(int64_t v) const { return v; }
     tw::OrderedJson operator()(uint64_t v) const { return v; }
