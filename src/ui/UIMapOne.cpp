@@ -3,7 +3,7 @@
 #include "analytics/BWAnalytics.h"
 #include "gameplay/GameManager.h"
 #include "progress/UserManager.h"
-#include "ui/ScreenServices.h"
+#include "resources/AtlasManager.h"
 #include "ui/UIFields.h"
 #include "ui/UIMap.h"
 
@@ -41,7 +41,8 @@ void UIMapOne::InitMapOne(int id) {
     static const UserData fresh;
     const UserData& record = UserManager::inst ? UserManager::inst->userData() : fresh;
     const bool current = idx == record.lv;
-    if (imgBtnLevel) ScreenServices::SetSpriteToImage(*imgBtnLevel, "atlas_main_compress", current ? "card_1" : "card_2");
+    if (imgBtnLevel && AtlasManager::inst)
+        AtlasManager::inst->SetSpriteToImage(imgBtnLevel.get(), "atlas_main_compress", current ? "card_1" : "card_2");
     setActive(imgCurrent.get(), current);
     const bool locked = idx > record.lv;
     if (imgBtnLevel) imgBtnLevel->color = locked ? lockedCard : tw::Color::White();
@@ -56,7 +57,8 @@ void UIMapOne::InitMapOne(int id) {
     // Ids below 1 have no star entry: shown without stars.
     const size_t entry = static_cast<size_t>(idx - 1);
     const int stars = idx >= 1 && entry < record.levelpass.size() ? record.levelpass[entry] : 0;
-    for (size_t j = 0; j < imgStarList.size(); ++j) setActive(imgStarList[j].get(), static_cast<int>(j) < stars);
+    for (size_t j = 0; j < imgStarList.size(); ++j)
+        setActive(imgStarList[j].get(), static_cast<int>(j) < stars);
     setActive(rectStars.get(), true);
     setActive(imgNew.get(), false);
     if (btnLevel) btnLevel->setEnabled(true);

@@ -3,9 +3,16 @@
 #include "platform/native/OpenURL.h"
 #include "progress/UserManager.h"
 #include "resources/Language.h"
+#include "services/AudioMixerManager.h"
+#include "services/SoundManager.h"
 #include "ui/EggManager.h"
-#include "ui/ScreenServices.h"
 #include "ui/UIEgg.h"
+
+namespace {
+void click() {
+    if (SoundManager::inst) SoundManager::inst->playSound("button", 1);
+}
+} // namespace
 
 void UISetting::SetUp() {
     if (btnClose) btnClose->onClick.AddListener([this] { OnClose(); });
@@ -41,27 +48,29 @@ void UISetting::Refresh() {
 
 void UISetting::MusicChanged(bool v) {
     if (UserManager::inst) UserManager::inst->MusicChanged(v);
-    if (v) ScreenServices::openMusicVol();
-    else ScreenServices::closeMusicVol();
-    ScreenServices::playSound("button", 1);
+    if (AudioMixerManager* mixers = AudioMixerManager::inst) v ? mixers->openMusicVol() : mixers->closeMusicVol();
+    click();
 }
 
 void UISetting::SoundChanged(bool v) {
     if (UserManager::inst) UserManager::inst->SoundChanged(v);
     // The channel first: switching sound off is silent, switching it on clicks.
-    if (v) ScreenServices::openSoundVol();
-    else ScreenServices::closeSoundVol();
-    ScreenServices::playSound("button", 1);
+    if (AudioMixerManager* mixers = AudioMixerManager::inst) v ? mixers->openSoundVol() : mixers->closeSoundVol();
+    click();
 }
 
 void UISetting::VirbrateChanged(bool v) {
     if (UserManager::inst) UserManager::inst->VirbrateChanged(v);
-    ScreenServices::playSound("button", 1);
+    click();
 }
 
-void UISetting::OnTerms() { tw::OpenURL(Language::GetLang(1039)); }
+void UISetting::OnTerms() {
+    tw::OpenURL(Language::GetLang(1039));
+}
 
-void UISetting::OnPrivacy() { tw::OpenURL(Language::GetLang(1037)); }
+void UISetting::OnPrivacy() {
+    tw::OpenURL(Language::GetLang(1037));
+}
 
 void UISetting::OnEgg() {
     if (UIEgg::inst) UIEgg::inst->Show();

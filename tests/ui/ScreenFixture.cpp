@@ -29,9 +29,12 @@
 #include "platform/ui/UISystem.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
-#include "services/AudioMixerManager.h"
 #include "resources/AsyncLoader.h"
+#include "resources/AtlasManager.h"
 #include "resources/Language.h"
+#include "services/AudioMixerManager.h"
+#include "services/PoolManager.h"
+#include "services/SoundManager.h"
 #include "ui/ScreenRegistration.h"
 #include "ui/UIManager.h"
 
@@ -43,7 +46,9 @@ namespace tw::test {
 
 namespace {
 
-std::string contentFile(const std::string& relative) { return std::string(TILTWISE_CONTENT_SOURCE) + "/" + relative; }
+std::string contentFile(const std::string& relative) {
+    return std::string(TILTWISE_CONTENT_SOURCE) + "/" + relative;
+}
 
 std::string readText(const std::string& path) {
     auto bytes = files::ReadAll(path);
@@ -58,7 +63,8 @@ void collectSprites(const Json& j, std::set<std::string>& out) {
             collectSprites(it.value(), out);
         }
     } else if (j.is_array()) {
-        for (const Json& e : j) collectSprites(e, out);
+        for (const Json& e : j)
+            collectSprites(e, out);
     }
 }
 
@@ -85,11 +91,14 @@ std::shared_ptr<SpriteAtlas> findArtAtlas(const std::string& name) {
 
 } // namespace
 
-std::string UITemplateText() { return readText(contentFile("ui/uimain.tpl")); }
+std::string UITemplateText() {
+    return readText(contentFile("ui/uimain.tpl"));
+}
 
 std::vector<uint8_t> UIPackageBytes(const std::vector<std::pair<std::string, std::string>>& extraEntries) {
     std::vector<ZipEntry> entries{{"uimain.tpl", ToBytes(UITemplateText())}};
-    for (auto& [name, body] : extraEntries) entries.push_back({name, ToBytes(body)});
+    for (auto& [name, body] : extraEntries)
+        entries.push_back({name, ToBytes(body)});
     return MakeZip(entries);
 }
 
@@ -107,11 +116,12 @@ namespace {
 // Flat stand-ins in the art's palette, so that pictures drawn without the art still read.
 Color standInColour(const std::string& sprite) {
     static const std::vector<std::pair<std::string, const char*>> palette = {
-        {"panel_dark", "#23264A"}, {"button_green", "#2BC4A0"}, {"button_orange", "#FF8A3D"},
+        {"panel_dark", "#23264A"},  {"button_green", "#2BC4A0"},        {"button_orange", "#FF8A3D"},
         {"button_blue", "#5A61B8"}, {"button_round_dark", "#23264ACC"}, {"card_2", "#3A3F73"},
-        {"star_on", "#FFC83D"}, {"star_small_on", "#FFC83D"}, {"title_star", "#FFC83D"}, {"star", "#3A3F73"},
-        {"bg_gradient", "#1F2350"}, {"toggle_on", "#2BC4A0"}, {"toggle_off", "#B8BCDF"}, {"tip_box", "#23264AD9"},
-        {"glow", "#FFFFFF30"}, {"ball_hero", "#2BC4A0"}, {"card_current_ring", "#2BC4A080"}, {"icon_lock", "#9AA0D6"},
+        {"star_on", "#FFC83D"},     {"star_small_on", "#FFC83D"},       {"title_star", "#FFC83D"},
+        {"star", "#3A3F73"},        {"bg_gradient", "#1F2350"},         {"toggle_on", "#2BC4A0"},
+        {"toggle_off", "#B8BCDF"},  {"tip_box", "#23264AD9"},           {"glow", "#FFFFFF30"},
+        {"ball_hero", "#2BC4A0"},   {"card_current_ring", "#2BC4A080"}, {"icon_lock", "#9AA0D6"},
     };
     for (auto& [prefix, hex] : palette)
         if (sprite.rfind(prefix, 0) == 0) return *ParseColor(hex);
@@ -129,7 +139,8 @@ std::shared_ptr<SpriteAtlas> standInAtlas(const std::string& name) {
         const uint32_t c = standInColour(sprites[i]).rgba8();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                for (int k = 0; k < 4; ++k) px[((y * page->width()) + i * 8 + x) * 4 + k] = (c >> (8 * k)) & 255;
+                for (int k = 0; k < 4; ++k)
+                    px[((y * page->width()) + i * 8 + x) * 4 + k] = (c >> (8 * k)) & 255;
         // The middle of its cell, so that filtering never reaches a neighbour.
         auto sprite = std::make_shared<Sprite>(page, static_cast<float>(i * 8 + 2), 2.f, 4.f, 4.f);
         sprite->setName(sprites[i]);
@@ -188,9 +199,17 @@ void ScreenFixture::SetUp() {
     Language::ReadLangXml(readText(contentFile("texts/en.json")));
     SetOpenURLHandler([this](const std::string& url) { openedUrls.push_back(url); });
 
-    // The mixers the switches move, as the main scene has them.
+    // The mixers the switches move, as the main scene has them, and the click they play.
     GameObject::Create("Audio")->AddComponent<AudioMixerManager>();
-    AudioClipLibrary::Add("button", AudioClip::FromPcm16(std::vector<int16_t>(2646, 0), 1, 44100, "button"));
+    pools = std::make_unique<PoolManager>();
+    pools->InitPoolManager();
+    sounds = std::make_unique<SoundManager>();
+    sounds->InitSoundManager();
+    sounds->soundsDict["button"] = AudioClip::FromPcm16(std::vector<int16_t>(2646, 0), 1, 44100, "button");
+    atlases = std::make_unique<AtlasManager>();
+    atlases->InitAtlasManager();
+    for (const char* name : {"atlas_main_compress", "atlas_main_hightquality"})
+        atlases->atlasDict[name] = SpriteAtlasRegistry::Find(name);
 
     // Five levels with three stars each, and a maze package for each.
     packaged = std::make_unique<TempDir>();
@@ -247,6 +266,9 @@ void ScreenFixture::SetUp() {
 void ScreenFixture::TearDown() {
     World::Get().clear();
     uiManager.reset();
+    atlases.reset();
+    sounds.reset();
+    pools.reset();
     rules.reset();
     records.reset();
     loader.reset();
@@ -256,7 +278,6 @@ void ScreenFixture::TearDown() {
     LevelCFG::MaxId = 0;
     Language::langXML.clear();
     AudioMixer::ClearRegistry();
-    AudioClipLibrary::Clear();
     SetOpenURLHandler(nullptr);
     Input::Reset();
     Input::setMouseActsAsTouch(true);
@@ -270,7 +291,9 @@ void ScreenFixture::TearDown() {
     packaged.reset();
 }
 
-SimulatedSdk* ScreenFixture::sdk() const { return SimulatedSdk::Installed(); }
+SimulatedSdk* ScreenFixture::sdk() const {
+    return SimulatedSdk::Installed();
+}
 
 void ScreenFixture::buildUI() {
     const std::string path = packaged->path() + "/uimain.ui";
@@ -296,7 +319,8 @@ void ScreenFixture::startPlaying() {
 
 void ScreenFixture::waitForMaze() {
     ASSERT_TRUE(GameManager::inst);
-    ASSERT_TRUE(runUntil([] { return GameManager::inst->mapRoot && GameManager::inst->me; })) << "the maze did not load";
+    ASSERT_TRUE(runUntil([] { return GameManager::inst->mapRoot && GameManager::inst->me; }))
+        << "the maze did not load";
 }
 
 glm::vec2 ScreenFixture::centre(GameObject* object) const {
@@ -336,13 +360,16 @@ std::vector<std::vector<std::string>> ScreenFixture::analytics(const std::string
     std::vector<std::vector<std::string>> out;
     for (const auto& call : sdk()->callsOf(method)) {
         std::vector<std::string> args;
-        for (const auto& a : call.args) args.push_back(a.describe());
+        for (const auto& a : call.args)
+            args.push_back(a.describe());
         out.push_back(args);
     }
     return out;
 }
 
-void ScreenFixture::clearAnalytics() { sdk()->clearCalls(); }
+void ScreenFixture::clearAnalytics() {
+    sdk()->clearCalls();
+}
 
 int ScreenFixture::clicksPlaying() const {
     int n = 0;

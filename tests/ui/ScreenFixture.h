@@ -3,21 +3,22 @@
 // record, the simulated SDK recording analytics, mixers and a click sound, fonts and atlases.
 #pragma once
 
+#include "platform/input/EventPump.h"
 #include "platform/native/SimulatedSdk.h"
 #include "platform/ui/Selectable.h"
 #include "support/EngineFixture.h"
 
-#include "platform/input/EventPump.h"
-
 #include <glm/vec2.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 class AsyncLoader;
+class AtlasManager;
 class GameJsonMain;
 class GameManager;
+class PoolManager;
+class SoundManager;
 class UIManager;
 class UserDataManager;
 class UserManager;
@@ -77,6 +78,9 @@ protected:
     std::unique_ptr<UserDataManager> records;
     std::unique_ptr<UserManager> rules;
     std::unique_ptr<UIManager> uiManager;
+    std::unique_ptr<PoolManager> pools;
+    std::unique_ptr<SoundManager> sounds;
+    std::unique_ptr<AtlasManager> atlases;
     tw::GameObject* uiCameraObject = nullptr;
     tw::Camera* mainCamera = nullptr;
     std::vector<std::string> openedUrls;
