@@ -1,10 +1,8 @@
 #include "gameplay/UICanvas.h"
 
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UISystem.h"
 
 #include <algorithm>
 
@@ -105,7 +103,8 @@ void UICanvas::OnTheme() {
 
 void UICanvas::showTheme() {
     if (!btnTheme || !editor) return;
-    if (auto* label = btnTheme->gameObject().GetComponentInChildren<tw::Text>()) label->text = "Theme: " + editor->theme;
+    if (auto* label = btnTheme->gameObject().GetComponentInChildren<tw::Text>())
+        label->text = "Theme: " + editor->theme;
 }
 
 void UICanvas::SelectTool(char cell) {
@@ -114,26 +113,4 @@ void UICanvas::SelectTool(char cell) {
         if (button)
             if (auto* face = button->gameObject().GetComponent<tw::Graphic>())
                 face->color = c == cell ? selectedToolColour : toolColour;
-}
-
-void UICanvas::Update() {
-    if (inputfield && inputfield->isFocused()) feedKeys();
-}
-
-// The window hands the UI no typed text yet, so the name field takes letters, digits and spaces from
-// the keys as they go down, and the editing keys.
-void UICanvas::feedKeys() {
-    tw::UISystem& ui = tw::UISystem::Main();
-    bool shift = tw::Input::GetKey(tw::KeyCode::LeftShift) || tw::Input::GetKey(tw::KeyCode::RightShift);
-    for (int i = 0; i < 26; ++i)
-        if (tw::Input::GetKeyDown(static_cast<tw::KeyCode>(static_cast<int>(tw::KeyCode::A) + i)))
-            ui.postText(std::string(1, static_cast<char>((shift ? 'A' : 'a') + i)));
-    for (int i = 0; i < 10; ++i)
-        if (tw::Input::GetKeyDown(static_cast<tw::KeyCode>(static_cast<int>(tw::KeyCode::Alpha0) + i)))
-            ui.postText(std::string(1, static_cast<char>('0' + i)));
-    if (tw::Input::GetKeyDown(tw::KeyCode::Space)) ui.postText(" ");
-    if (tw::Input::GetKeyDown(tw::KeyCode::Backspace)) ui.postKey(tw::UIKey::Backspace);
-    if (tw::Input::GetKeyDown(tw::KeyCode::LeftArrow)) ui.postKey(tw::UIKey::Left);
-    if (tw::Input::GetKeyDown(tw::KeyCode::RightArrow)) ui.postKey(tw::UIKey::Right);
-    if (tw::Input::GetKeyDown(tw::KeyCode::Return)) ui.postKey(tw::UIKey::Return);
 }

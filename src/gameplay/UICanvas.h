@@ -34,7 +34,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
     void OnSave();
@@ -47,7 +46,6 @@ public:
     void SelectTool(char cell);
 
 private:
-    void feedKeys();
     void showTheme();
     std::string enteredName() const;
 };

@@ -8,7 +8,9 @@
 #include "gameplay/UICanvas.h"
 #include "platform/input/Input.h"
 #include "platform/io/Files.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIInput.h"
 
 #include <string>
 #include <vector>
@@ -168,22 +170,20 @@ TEST_F(MazeEditorTest, TheAuthorPaintsWithTheToolButtonsAndAStroke) {
     EXPECT_EQ(find("MazeEditorCanvas/Tools/ToolStar")->GetComponent<tw::Image>()->color, canvas->toolColour);
 }
 
-TEST_F(MazeEditorTest, TheNameFieldTakesLettersDigitsAndEditingKeys) {
+TEST_F(MazeEditorTest, TheNameFieldTakesTypedTextAndEditingKeys) {
+    tw::Screen::SetSize(1080, 1920);
+    engine->addModule(&tw::UIInput::Main());
     tap(&canvas->inputfield->gameObject());
     ASSERT_TRUE(canvas->inputfield->isFocused());
-    auto press = [this](tw::KeyCode key) {
-        tw::Input::SimulateKey(key, true);
-        step();
-        tw::Input::SimulateKey(key, false);
-        step();
-    };
-    tw::Input::SimulateKey(tw::KeyCode::LeftShift, true);
-    press(tw::KeyCode::K);
-    tw::Input::SimulateKey(tw::KeyCode::LeftShift, false);
-    for (tw::KeyCode key : {tw::KeyCode::M, tw::KeyCode::Alpha2, tw::KeyCode::Space, tw::KeyCode::X,
-                            tw::KeyCode::Backspace, tw::KeyCode::B})
-        press(key);
+    tw::Input::SimulateText("Km2 x");
+    step();
+    tw::Input::SimulateKey(tw::KeyCode::Backspace, true);
+    step();
+    tw::Input::SimulateKey(tw::KeyCode::Backspace, false);
+    tw::Input::SimulateText("b");
+    step();
     EXPECT_EQ(canvas->inputfield->text(), "Km2 b");
+    engine->removeModule(&tw::UIInput::Main());
 }
 
 TEST_F(MazeEditorTest, SavingWithoutANameSaysSoAndWritesNothing) {
@@ -204,10 +204,10 @@ TEST_F(MazeEditorTest, NamesThatAreNotAPlainFileNameAreRefused) {
         const char* name;
         const char* reason;
     };
-    for (const Case& c : {Case{"a/b", "path separator"}, Case{"a\\b", "path separator"}, Case{"c:x", "path separator"},
-                          Case{"..", "\"..\""}, Case{"x..y", "\"..\""}, Case{".hidden", "dot"},
-                          Case{"tab\there", "control characters"},
-                          Case{"0123456789012345678901234567890123456789012345678901234567890123456789", "64"}}) {
+    for (const Case& c :
+         {Case{"a/b", "path separator"}, Case{"a\\b", "path separator"}, Case{"c:x", "path separator"},
+          Case{"..", "\"..\""}, Case{"x..y", "\"..\""}, Case{".hidden", "dot"}, Case{"tab\there", "control characters"},
+          Case{"0123456789012345678901234567890123456789012345678901234567890123456789", "64"}}) {
         log.clear();
         EXPECT_FALSE(editor->Save(c.name)) << c.name;
         EXPECT_TRUE(log.contains(tw::LogLevel::Error, c.reason)) << c.name;
@@ -312,11 +312,11 @@ TEST(MapDataText, TheProblemsOfAMaze) {
         Strings rows;
         const char* problem;
     };
-    for (const Case& c : {Case{{"#S.D#"}, ""}, Case{{"#..D#"}, "no start"}, Case{{"#S.S#", "#D..#"}, "more than one start"},
-                          Case{{"#S..#"}, "no destination"}, Case{{"S****D"}, "more than three stars"},
-                          Case{{"S#D"}, "the destination cannot be reached"},
-                          Case{{"SoD", "#*#"}, "the destination cannot be reached"},
-                          Case{{"S.D", "###", "*.."}, "a star cannot be reached"}}) {
+    for (const Case& c :
+         {Case{{"#S.D#"}, ""}, Case{{"#..D#"}, "no start"}, Case{{"#S.S#", "#D..#"}, "more than one start"},
+          Case{{"#S..#"}, "no destination"}, Case{{"S****D"}, "more than three stars"},
+          Case{{"S#D"}, "the destination cannot be reached"}, Case{{"SoD", "#*#"}, "the destination cannot be reached"},
+          Case{{"S.D", "###", "*.."}, "a star cannot be reached"}}) {
         MapData map;
         map.rows = c.rows;
         EXPECT_EQ(map.Problem().rfind(c.problem, 0), 0u) << c.rows[0] << " -> " << map.Problem();

@@ -6,9 +6,9 @@
 // bottom left, y up.
 #pragma once
 
-#include <glm/vec2.hpp>
-
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 union SDL_Event;
@@ -32,12 +32,69 @@ struct Touch {
 // The keys the game and the desktop stand-ins use. Android's back button arrives as Escape.
 enum class KeyCode {
     None,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    Space, Return, Escape, Backspace, Tab,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -62,6 +119,8 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
+    // The text typed this frame, UTF-8, as the keyboard layout and input method produced it.
+    static const std::string& inputString();
 
     static Gyroscope& gyro();
 
@@ -70,6 +129,7 @@ public:
     // Stationary is not an event and does nothing.
     static void SimulateTouch(int fingerId, TouchPhase phase, glm::vec2 position);
     static void SimulateKey(KeyCode key, bool down);
+    static void SimulateText(const std::string& utf8);
     static void SimulateMouseButton(int button, bool down, glm::vec2 position);
     static void SimulateMouseMove(glm::vec2 position);
 

@@ -1,5 +1,5 @@
 // Feeds the UI from the engine's input each frame: the screen size, then every touch (the mouse is one on
-// desktop) as a pointer event, then lets the UI handle them.
+// desktop) as a pointer event, the typed text and editing keys, then lets the UI handle them.
 #pragma once
 
 #include "platform/core/Engine.h"

@@ -3,7 +3,7 @@
 #include "platform/input/InputFixture.h"
 
 #include <SDL2/SDL.h> // tests do not get SDL's include folder
-
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -59,7 +59,8 @@ protected:
     }
     std::vector<TouchPhase> phases() {
         std::vector<TouchPhase> out;
-        for (const auto& t : Input::touches()) out.push_back(t.phase);
+        for (const auto& t : Input::touches())
+            out.push_back(t.phase);
         return out;
     }
 };
@@ -191,6 +192,20 @@ TEST_F(InputTest, KeysReportDownHeldAndUpOnTheirFrames) {
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << "Android's back button";
     step();
     EXPECT_FALSE(Input::GetKeyUp(KeyCode::W));
+}
+
+TEST_F(InputTest, TypedTextIsCollectedForOneFrame) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    for (const char* piece : {"Zo", "ë"}) {
+        std::snprintf(typed.text.text, sizeof typed.text.text, "%s", piece);
+        pump.dispatch(typed);
+    }
+    Input::SimulateText("!");
+    step();
+    EXPECT_EQ(Input::inputString(), "Zoë!");
+    step();
+    EXPECT_EQ(Input::inputString(), "");
 }
 
 TEST_F(InputTest, ShiftDragSteersInsteadOfTouching) {

@@ -1,9 +1,11 @@
 #include "UITestSupport.h"
-
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UIInput.h"
 
 namespace tw {
 namespace {
@@ -151,6 +153,33 @@ TEST_F(WidgetTest, InputFieldTakesFocusTypesEditsAndEndsOnReturn) {
     step();
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ends.size(), 2u);
+}
+
+TEST_F(WidgetTest, TheKeyboardTypesIntoTheFocusedFieldOnly) {
+    auto* field = ui->Find("Name")->GetComponent<InputField>();
+    Screen::SetSize(1080, 1920);
+    engine->addModule(&UIInput::Main());
+    auto key = [this](KeyCode k) {
+        Input::SimulateKey(k, true);
+        step();
+        Input::SimulateKey(k, false);
+        step();
+    };
+    Input::SimulateText("x");
+    key(KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "") << "nothing has the focus yet";
+
+    tap(ui->Find("Name"));
+    Input::SimulateText("Zoë 7");
+    step();
+    key(KeyCode::Backspace);
+    key(KeyCode::LeftArrow);
+    Input::SimulateText("!");
+    step();
+    EXPECT_EQ(field->text(), "Zoë! ");
+    key(KeyCode::Return);
+    EXPECT_FALSE(field->isFocused());
+    engine->removeModule(&UIInput::Main());
 }
 
 TEST_F(WidgetTest, NumberFieldsRefuseOtherCharacters) {
