@@ -338,16 +338,10 @@ void AsyncLoader::SaveFile(const std::string& path, const std::vector<uint8_t>& 
 
 std::string AsyncLoader::ExpectedDigest(const std::string& path) {
     const GameJsonMain* manifest = GameJsonMain::inst;
-    if (!manifest || path.size() < 3 || path[0] != 'V') return {};
     size_t slash = path.find('/');
-    if (slash == std::string::npos || slash == 1) return {};
-    int32_t ver = 0;
-    for (size_t i = 1; i < slash; ++i) {
-        if (path[i] < '0' || path[i] > '9' || ver > (INT32_MAX - 9) / 10) return {};
-        ver = ver * 10 + (path[i] - '0');
-    }
+    if (!manifest || path.empty() || path[0] != 'V' || slash == std::string::npos) return {};
     auto it = manifest->StreamResDict.find(path.substr(slash + 1));
-    if (it == manifest->StreamResDict.end() || it->second.ver != ver) return {};
+    if (it == manifest->StreamResDict.end() || it->second.downloadurl() != path) return {};
     return it->second.sha256;
 }
 
