@@ -23,6 +23,7 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,26 @@ protected:
 
     static bool isTemporary(const std::string& relative) { return relative.find(".tmp-") != std::string::npos; }
 
+    // Each entry of a folder with its size and inode.
+    static std::map<std::string, std::pair<uintmax_t, uintmax_t>> snapshot(const std::string& folder) {
+        std::map<std::string, std::pair<uintmax_t, uintmax_t>> out;
+        for (const std::string& name : files::ListDirectory(folder)) {
+            struct stat st {};
+            if (::stat((folder + "/" + name).c_str(), &st) == 0)
+                out[name] = {static_cast<uintmax_t>(st.st_size), static_cast<uintmax_t>(st.st_ino)};
+        }
+        return out;
+    }
+    // Looks at the folder a bounded number of times until the write shows in it (a new entry, or one that
+    // grew, shrank or was replaced), so the kill lands while the file is being written or flushed. True when
+    // it showed, false when the write was over before the first look or never came.
+    static bool awaitWrite(const std::string& folder) {
+        const auto before = snapshot(folder);
+        for (int look = 0; look < 20000; ++look)
+            if (snapshot(folder) != before) return true;
+        return false;
+    }
+
     test::TempDir work;
     std::string app;
     test::TableServer server{std::chrono::seconds(300)};
@@ -172,16 +193,20 @@ protected:
 TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
     std::mt19937 rng(20240611);
     std::optional<Saved> committed; // the record on disk, as last verified
-    int killsMidSave = 0, killsMidWrite = 0, newRecordLanded = 0, temporariesLeft = 0, exitedByThemselves = 0;
+    int killsMidSave = 0, killsMidWrite = 0, killsWhileWriting = 0, newRecordLanded = 0, temporariesLeft = 0,
+        exitedByThemselves = 0;
 
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        // Where to kill: right after the k-th save-begin or write-begin line, or after any k-th line (now and
-        // then beyond the last, so that some runs end by themselves).
-        const int mode = static_cast<int>(rng() % 3);
-        const int target = mode == 2 ? 1 + static_cast<int>(rng() % (4 * kRoundsPerRun + 4))
-                                     : 1 + static_cast<int>(rng() % kRoundsPerRun);
-        const char* marker = mode == 0 ? "save-begin " : mode == 1 ? "write-begin " : "";
+        // Where to kill: right after the k-th save-begin or write-begin line, or once that write shows in
+        // its folder, or after any k-th line (now and then beyond the last, so that some runs end by themselves).
+        enum Mode { AfterSaveBegin, AfterWriteBegin, DuringSave, DuringWrite, AfterAnyLine };
+        const Mode mode = static_cast<Mode>(rng() % 5);
+        const int target = mode == AfterAnyLine ? 1 + static_cast<int>(rng() % (4 * kRoundsPerRun + 4))
+                                                : 1 + static_cast<int>(rng() % kRoundsPerRun);
+        const char* marker = (mode == AfterSaveBegin || mode == DuringSave)     ? "save-begin "
+                             : (mode == AfterWriteBegin || mode == DuringWrite) ? "write-begin "
+                                                                                : "";
 
         Child child({TILTWISE_CRASH_WRITER, app, server.root(), work / "manifest.json", std::to_string(kRoundsPerRun),
                      std::to_string(kSeedLevel), work / "child.log"},
@@ -222,8 +247,10 @@ TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
             }
             if (kind == "done") sawDone = true;
             if (killed || !sawReady) continue;
-            if (mode == 2 || line->rfind(marker, 0) == 0) ++counted;
+            if (mode == AfterAnyLine || line->rfind(marker, 0) == 0) ++counted;
             if (counted == target) {
+                if (mode == DuringSave && awaitWrite(app + "/user")) ++killsWhileWriting;
+                if (mode == DuringWrite && awaitWrite(app + "/V1/crash")) ++killsWhileWriting;
                 child.kill();
                 killed = true;
                 if (kind == "save-begin") ++killsMidSave;
@@ -272,7 +299,8 @@ TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
         if (HasFatalFailure()) return;
     }
     std::cout << "crash consistency: " << kRuns << " runs, " << killsMidSave << " kills right after a save began, "
-              << killsMidWrite << " right after a download began, " << newRecordLanded
+              << killsMidWrite << " right after a download began, " << killsWhileWriting
+              << " as the file being written showed, " << newRecordLanded
               << " with the record being saved already on disk, " << temporariesLeft << " unfinished writes left for the "
               << "sweep, " << exitedByThemselves << " runs ended by themselves\n";
     EXPECT_GT(killsMidSave + killsMidWrite, kRuns / 3);
