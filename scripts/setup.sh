@@ -9,7 +9,7 @@ packages=(
   liblzma-dev xz-utils libcurl4-openssl-dev curl
   libzip-dev zipcmp zipmerge ziptool
   libstb-dev libfreetype-dev libtinygltf-dev libopenal-dev libimgui-dev
-  libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev
+  libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
   fonts-dejavu-core fonts-noto-core fonts-lato fonts-wqy-microhei librsvg2-bin sox

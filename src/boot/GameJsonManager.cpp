@@ -1,5 +1,9 @@
 #include "boot/GameJsonManager.h"
 
+#include "platform/io/Sha256.h"
+
+#include <cctype>
+
 namespace manifest {
 
 std::map<std::string, int32_t> ReadHotres(const tw::Json& manifest) {
@@ -20,12 +24,12 @@ std::map<std::string, int32_t> ReadHotres(const tw::Json& manifest) {
 
 void Merge(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, int32_t>& build,
            const std::map<std::string, int32_t>* update) {
-    for (const auto& [name, ver] : build) dict[name] = StreamAssetVer{true, name, ver};
+    for (const auto& [name, ver] : build) dict[name] = StreamAssetVer{true, name, ver, {}};
     if (!update) return;
     for (const auto& [name, ver] : *update) {
         auto it = dict.find(name);
         if (it == dict.end()) {
-            dict[name] = StreamAssetVer{false, name, ver};
+            dict[name] = StreamAssetVer{false, name, ver, {}};
             continue;
         }
         auto packaged = build.find(name);
@@ -33,6 +37,44 @@ void Merge(std::map<std::string, StreamAssetVer>& dict, const std::map<std::stri
             it->second.bStream = false;
             it->second.ver = ver;
         }
+    }
+}
+
+std::map<std::string, std::string> ReadHotsha256(const tw::Json& manifest, const std::map<std::string, int32_t>& hotres,
+                                                 const char* which) {
+    std::map<std::string, std::string> out;
+    auto digests = manifest.find("hotsha256");
+    if (digests == manifest.end()) return out;
+    const std::string prefix = std::string("Resource digests of the ") + which + " manifest: ";
+    if (!digests->is_object()) {
+        tw::Log::Warning(prefix + "\"hotsha256\" is not an object but " + digests->type_name() +
+                         "; loads go unchecked");
+        return out;
+    }
+    for (auto it = digests->begin(); it != digests->end(); ++it) {
+        const std::string& name = it.key();
+        if (!it.value().is_string() || !tw::sha256::IsHexDigest(it.value().get<std::string>())) {
+            tw::Log::Warning(prefix + "the entry \"" + name + "\" is not 64 hex digits; that resource goes unchecked");
+            continue;
+        }
+        if (!hotres.count(name)) {
+            tw::Log::Warning(prefix + "\"" + name + "\" is not in \"hotres\"; its digest is ignored");
+            continue;
+        }
+        std::string digest = it.value().get<std::string>();
+        for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out[name] = std::move(digest);
+    }
+    return out;
+}
+
+void ApplyDigests(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, std::string>& build,
+                  const std::map<std::string, std::string>* update) {
+    static const std::map<std::string, std::string> none;
+    for (auto& [name, entry] : dict) {
+        const auto& digests = entry.bStream ? build : (update ? *update : none);
+        auto it = digests.find(name);
+        entry.sha256 = it == digests.end() ? std::string() : it->second;
     }
 }
 

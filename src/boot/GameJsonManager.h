@@ -23,6 +23,17 @@ std::map<std::string, int32_t> ReadHotres(const tw::Json& manifest);
 void Merge(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, int32_t>& build,
            const std::map<std::string, int32_t>* update);
 
+// The optional "hotsha256" map of a manifest text: resource name -> SHA-256 in lowercase hex. Digests are a
+// check on top of the versions, so a malformed map or entry is left out with a warning naming `which`
+// manifest, and never stops the start. Digests of names that `hotres` lacks are left out too.
+std::map<std::string, std::string> ReadHotsha256(const tw::Json& manifest, const std::map<std::string, int32_t>& hotres,
+                                                 const char* which);
+
+// Gives every entry the digest of the manifest whose version it took: a packaged entry the packaged
+// manifest's, a content-side entry the hot-update manifest's (`update` is null without one).
+void ApplyDigests(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, std::string>& build,
+                  const std::map<std::string, std::string>* update);
+
 } // namespace manifest
 
 template <class T>
@@ -38,8 +49,13 @@ public:
     virtual void InitGameJsonManager(const std::string& build_json, const std::string& update_json) {
         jBuildJson = tw::ParseJson(build_json);
         auto build = manifest::ReadHotres(jBuildJson);
-        if (update_json.empty()) {
+        auto buildDigests = manifest::ReadHotsha256(jBuildJson, build, "packaged");
+        auto packagedOnly = [&] {
             manifest::Merge(StreamResDict, build, nullptr);
+            manifest::ApplyDigests(StreamResDict, buildDigests, nullptr);
+        };
+        if (update_json.empty()) {
+            packagedOnly();
             return;
         }
         std::map<std::string, int32_t> update;
@@ -49,10 +65,12 @@ public:
             jUpdateJson = std::move(parsed);
         } catch (const std::exception& e) {
             tw::Log::Warning(std::string("Hot-update manifest ignored, the packaged manifest serves: ") + e.what());
-            manifest::Merge(StreamResDict, build, nullptr);
+            packagedOnly();
             return;
         }
+        auto updateDigests = manifest::ReadHotsha256(*jUpdateJson, update, "hot-update");
         manifest::Merge(StreamResDict, build, &update);
+        manifest::ApplyDigests(StreamResDict, buildDigests, &updateDigests);
     }
 
     // The entry of a name, or nullptr (logged).

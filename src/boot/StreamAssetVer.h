@@ -10,6 +10,9 @@ struct StreamAssetVer {
     // The resource name, a relative path with "/" separators.
     std::string url;
     int32_t ver = 0;
+    // SHA-256 (lowercase hex) of this version's bytes, from the manifest that chose the version; empty when
+    // that manifest gives none, and then nothing is checked.
+    std::string sha256;
 
     // "V<ver>/<url>", the same below the packaged folder, the app data folder and the content server.
     std::string downloadurl() const;

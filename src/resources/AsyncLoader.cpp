@@ -4,6 +4,7 @@
 #include "boot/globalData.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
+#include "platform/io/Sha256.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
 #include "resources/AsyncExtensionTask.h"
@@ -53,7 +54,13 @@ AsyncLoader::~AsyncLoader() {
     if (inst == this) inst = nullptr;
 }
 
-void AsyncLoader::InitAsyncLoader() { inst = this; }
+void AsyncLoader::InitAsyncLoader() {
+    inst = this;
+    // A process killed in the middle of a write leaves its temporary beside the file; the file itself is
+    // whole (old or new), so the temporary is only litter.
+    for (const std::string& stale : tw::files::RemoveStaleTemporaries(tw::AppFolders::appDataPath()))
+        tw::Log::Info("Removed the unfinished write " + stale);
+}
 
 tw::Task<WebRequestPtr> AsyncLoader::ResLoader(std::string name) {
     GameJsonMain* manifest = GameJsonMain::inst;
@@ -82,11 +89,13 @@ tw::Task<WebRequestPtr> AsyncLoader::packagedLoader(std::string path) {
 
 tw::Task<WebRequestPtr> AsyncLoader::AssetsLoader(std::string path) {
     if (!safePath(path, "AssetsLoader")) co_return nullptr;
+    const std::string digest = ExpectedDigest(path);
     WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
+    CheckCached(local, path, digest, "AssetsLoader");
     if (local->success()) co_return local;
     dispose(local);
     std::string url = remoteUrl(path);
-    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+    WebRequestPtr remote = co_await Download(path, digest, "AssetsLoader");
     if (remote->success())
         SaveFile(path, remote->bytes());
     else
@@ -97,14 +106,16 @@ tw::Task<WebRequestPtr> AsyncLoader::AssetsLoader(std::string path) {
 tw::Task<std::string> AsyncLoader::txtLoader(std::string path) {
     std::string output;
     if (!safePath(path, "txtLoader")) co_return output;
+    const std::string digest = ExpectedDigest(path);
     WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
+    CheckCached(local, path, digest, "txtLoader");
     if (local->success()) {
         output = local->text();
         dispose(local);
         co_return output;
     }
     dispose(local);
-    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(remoteUrl(path));
+    WebRequestPtr remote = co_await Download(path, digest, "txtLoader");
     if (remote->success()) {
         SaveFile(path, remote->bytes());
         output = remote->text();
@@ -118,8 +129,10 @@ tw::Task<bool> AsyncLoader::perfabLoader(std::string path) {
     CheckMax();
     if (Has(path)) co_return true;
     if (!safePath(path, "perfabLoader")) co_return false;
+    const std::string digest = ExpectedDigest(path);
     WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
     if (!self) co_return false;
+    CheckCached(local, path, digest, "perfabLoader");
     if (local->success()) {
         DictAdd(path, local);
         co_return true;
@@ -127,7 +140,7 @@ tw::Task<bool> AsyncLoader::perfabLoader(std::string path) {
     dispose(local);
     std::string url = remoteUrl(path);
     tw::Log::Info("url:" + url);
-    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+    WebRequestPtr remote = co_await Download(path, digest, "perfabLoader");
     if (!self) co_return false;
     if (remote->success()) {
         DictAdd(path, remote);
@@ -180,12 +193,14 @@ tw::Task<bool> AsyncLoader::LoadPicture(PictureLoad load, tw::Component* obj) {
     }
     _dictObject[gid] = LoadInfo{gid, load.guid, load.path, target};
 
+    const std::string digest = ExpectedDigest(load.path);
     WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(load.path));
     if (!self) co_return false;
     if (!StillWanted(gid, load.path, load.staleLocal)) {
         dispose(local);
         co_return false;
     }
+    CheckCached(local, load.path, digest, load.operation);
     if (local->success()) {
         _dictObject.erase(gid);
         DictAdd(load.path, local);
@@ -197,7 +212,7 @@ tw::Task<bool> AsyncLoader::LoadPicture(PictureLoad load, tw::Component* obj) {
     if (!load.guid.empty()) co_return co_await jvgPictureLoader(load.folder, load.thumbName, "", target.get());
 
     std::string url = remoteUrl(load.path);
-    WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+    WebRequestPtr remote = co_await Download(load.path, digest, load.operation);
     if (!self) co_return false;
     if (!StillWanted(gid, load.path, load.staleRemote)) {
         dispose(remote);
@@ -319,4 +334,45 @@ void AsyncLoader::Show(tw::Component* obj, const WebRequestPtr& request) {
 
 void AsyncLoader::SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     Functions::StreamWriter(tw::AppFolders::appDataPath() + "/" + path, bytes);
+}
+
+std::string AsyncLoader::ExpectedDigest(const std::string& path) {
+    const GameJsonMain* manifest = GameJsonMain::inst;
+    size_t slash = path.find('/');
+    if (!manifest || path.empty() || path[0] != 'V' || slash == std::string::npos) return {};
+    auto it = manifest->StreamResDict.find(path.substr(slash + 1));
+    if (it == manifest->StreamResDict.end() || it->second.downloadurl() != path) return {};
+    return it->second.sha256;
+}
+
+void AsyncLoader::CheckCached(const WebRequestPtr& local, const std::string& path, const std::string& digest,
+                              const char* operation) {
+    if (digest.empty() || !local->success()) return;
+    std::string actual = tw::sha256::Hex(local->bytes());
+    if (actual == digest) return;
+    std::string file = tw::AppFolders::appDataPath() + "/" + path;
+    tw::Log::Warning(std::string(operation) + ": the cached " + file + " fails its SHA-256 check (expected " + digest +
+                     ", got " + actual + "); removed, fetching it again");
+    std::string error;
+    if (!tw::files::RemoveFile(file, &error))
+        tw::Log::Warning(std::string(operation) + ": could not remove " + file + ": " + error);
+    local->Reject("the cached file fails its SHA-256 check");
+}
+
+tw::Task<WebRequestPtr> AsyncLoader::Download(std::string path, std::string digest, const char* operation) {
+    const std::string url = remoteUrl(path);
+    for (int attempt = 1;; ++attempt) {
+        WebRequestPtr remote = co_await AsyncExtensionTask::SendWebRequest(url);
+        if (digest.empty() || !remote->success()) co_return remote;
+        std::string actual = tw::sha256::Hex(remote->bytes());
+        if (actual == digest) co_return remote;
+        tw::Log::Warning(std::string(operation) + ": the download " + url + " fails its SHA-256 check (expected " +
+                         digest + ", got " + actual + "), attempt " + std::to_string(attempt) + " of " +
+                         std::to_string(DownloadAttempts));
+        if (attempt == DownloadAttempts) {
+            remote->Reject("SHA-256 mismatch in all " + std::to_string(DownloadAttempts) + " downloads");
+            co_return remote;
+        }
+        dispose(remote);
+    }
 }

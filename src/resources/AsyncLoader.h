@@ -7,6 +7,10 @@
 // written: an absolute path, "..", a backslash, NUL or a percent sign (which the URL layer would decode
 // into any of those) is refused with an error line and a failed result, so nothing is ever read from or
 // written to outside its folder.
+//
+// When the manifest gives a SHA-256 for a "V<ver>/<name>" path, the bytes are checked before they are used
+// or cached: a cached file that fails is removed and downloaded again, and a download that fails is fetched
+// again, DownloadAttempts times in all, before the load fails like any failed download.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -88,6 +92,11 @@ public:
     // The keys of _dictRES, oldest first.
     std::deque<std::string> _listRES;
     int memMax = 500;
+    // Downloads of one load whose bytes fail their digest, before the load fails.
+    static constexpr int DownloadAttempts = 3;
+
+    // The digest the manifest gives for a "V<ver>/<name>" path at exactly that version; empty when none.
+    static std::string ExpectedDigest(const std::string& path);
 
 private:
     // One picture load: `path` is what the object waits for; a guid load falls back to folder/thumbName.jpg.
@@ -113,6 +122,12 @@ private:
     std::shared_ptr<tw::ResourcePackage> OpenCached(const std::string& key) const;
     // Writes a download into the app data folder (atomically, folders created on the way).
     static void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // A cached file that fails `digest` is removed and its request failed, so the caller downloads it again.
+    static void CheckCached(const WebRequestPtr& local, const std::string& path, const std::string& digest,
+                            const char* operation);
+    // GETs `path` from the content server. With a digest, a body that fails it is fetched again, up to
+    // DownloadAttempts in all, and then the request is failed.
+    static tw::Task<WebRequestPtr> Download(std::string path, std::string digest, const char* operation);
 
     // Packages that atlasGet keeps open, by cache key.
     std::unordered_map<std::string, std::shared_ptr<tw::ResourcePackage>> atlasPackages_;

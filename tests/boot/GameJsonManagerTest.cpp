@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -120,6 +121,82 @@ TEST_F(ManifestTest, AMalformedPackagedTextEndsStartUp) {
         GameJsonMain manifest;
         EXPECT_THROW(manifest.InitGameJsonManager(build, ""), tw::JsonError) << build;
     }
+}
+
+// Digests beside the versions: an entry takes the digest of the manifest whose version it took.
+struct DigestCase {
+    const char* label;
+    std::string build;
+    std::string update;
+    std::map<std::string, std::string> digests; // name -> expected digest ("" for none)
+    int warnings;
+};
+
+void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.label; }
+
+const std::string kA = std::string(64, 'a');
+const std::string kB = std::string(64, 'b');
+const std::string kC = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+class ManifestDigestTest : public ::testing::TestWithParam<DigestCase> {
+protected:
+    void SetUp() override { tw::Log::SetConsole(false); }
+    tw::LogCapture log;
+};
+
+TEST_P(ManifestDigestTest, EveryEntryGetsTheDigestOfTheVersionItLoads) {
+    const DigestCase& c = GetParam();
+    GameJsonMain manifest;
+    manifest.InitGameJsonManager(c.build, c.update);
+    for (const auto& [name, digest] : c.digests) {
+        const StreamAssetVer* entry = manifest.Get(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->sha256, digest) << name;
+    }
+    int warnings = 0;
+    for (const tw::LogLine& line : log.lines())
+        if (line.level == tw::LogLevel::Warning) ++warnings;
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_FALSE(log.contains("Hot-update manifest ignored")) << "a digest never costs the hot update";
+}
+
+auto Doc(const std::string& hotres, const std::string& digests = "") {
+    return digests.empty() ? R"({"hotres": )" + hotres + "}"
+                           : R"({"hotres": )" + hotres + R"(, "hotsha256": )" + digests + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManifestDigestTest,
+    ::testing::Values(
+        DigestCase{"none_anywhere", Doc(R"({"a": 1})"), Doc(R"({"a": 2})"), {{"a", ""}}, 0},
+        DigestCase{"packaged_only", Doc(R"({"a": 1})", R"({"a": ")" + kA + R"("})"), "", {{"a", kA}}, 0},
+        DigestCase{"newer_update_brings_its_digest", Doc(R"({"a": 1, "b": 1})", R"({"a": ")" + kA + R"(", "b": ")" + kA + R"("})"),
+                   Doc(R"({"a": 2, "c": 5})", R"({"a": ")" + kB + R"(", "c": ")" + kC + R"("})"),
+                   {{"a", kB}, {"b", kA}, {"c", kC}}, 0},
+        DigestCase{"newer_update_without_digest_drops_the_packaged_one", Doc(R"({"a": 1})", R"({"a": ")" + kA + R"("})"),
+                   Doc(R"({"a": 2})"), {{"a", ""}}, 0},
+        DigestCase{"losing_update_digest_is_not_applied", Doc(R"({"a": 3, "b": 3})", R"({"a": ")" + kA + R"("})"),
+                   Doc(R"({"a": 3, "b": 2})", R"({"a": ")" + kB + R"(", "b": ")" + kB + R"("})"), {{"a", kA}, {"b", ""}}, 0},
+        DigestCase{"uppercase_is_read_as_lowercase", Doc(R"({"a": 1})"),
+                   Doc(R"({"a": 2})", R"({"a": "0123456789ABCDEF0123456789abcdef0123456789ABCDEF0123456789abcdef"})"),
+                   {{"a", kC}}, 0},
+        DigestCase{"not_an_object", Doc(R"({"a": 1})", "[1]"), Doc(R"({"a": 2})", R"("x")"), {{"a", ""}}, 2},
+        DigestCase{"bad_entries_left_out_good_ones_kept", Doc(R"({"a": 1})"),
+                   Doc(R"({"a": 2, "b": 2, "c": 2, "d": 2, "e": 2})",
+                       R"({"a": 5, "b": ")" + kA.substr(1) + R"(", "c": ")" + std::string(64, 'g') +
+                           R"(", "d": null, "e": ")" + kC + R"(", "x": ")" + kA + R"("})"),
+                   {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", kC}}, 5},
+        DigestCase{"malformed_packaged_digests_never_stop_the_start", Doc(R"({"a": 1})", R"({"a": [1]})"), "",
+                   {{"a", ""}}, 1}),
+    [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ManifestTest, DigestsOfAnIgnoredHotUpdateTextAreIgnoredWithIt) {
+    GameJsonMain manifest;
+    manifest.InitGameJsonManager(Doc(R"({"a": 1})", R"({"a": ")" + kA + R"("})"),
+                                 Doc(R"({"a": "2"})", R"({"a": ")" + kB + R"("})"));
+    EXPECT_TRUE(log.contains(tw::LogLevel::Warning, "Hot-update manifest ignored"));
+    EXPECT_EQ(manifest.StreamResDict.at("a").ver, 1);
+    EXPECT_EQ(manifest.StreamResDict.at("a").sha256, kA);
 }
 
 TEST(ContentServerAddress, IsTheRootThenTheGameFolderOfTheProductInLowerCase) {

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
+#include "platform/io/Sha256.h"
 #include "platform/io/Prefs.h"
 #include "platform/json/Json.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -128,6 +129,8 @@ TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTh
     extra["id"] = static_cast<int>(table.size()) + 1;
     table.push_back(extra);
     auto jsn = tw::test::MakeJsn(tw::WriteJson(table));
+    // The release lists the new version's digest, as a published one does.
+    packagedJson["datas"]["hotsha256"]["reboot/xml/level.jsn"] = tw::sha256::Hex(jsn);
     tw::test::TableServer server;
     server.put("/game/tiltwise/res/zh_window/game.json", tw::WriteJson(packagedJson));
     server.put("/game/tiltwise/res/zh_window/V2/reboot/xml/level.jsn", std::string(jsn.begin(), jsn.end()));

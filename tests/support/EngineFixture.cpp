@@ -10,6 +10,7 @@
 #include "platform/native/NativeMessages.h"
 #include "platform/native/SimulatedSdk.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -25,6 +26,16 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> FilesBelow(const std::string& root) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) out.push_back(std::filesystem::relative(it->path(), root).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void EngineFixture::SetUp() {

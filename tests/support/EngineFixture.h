@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tw::test {
 
@@ -25,6 +26,9 @@ public:
 private:
     std::string path_;
 };
+
+// Every regular file below a folder, as sorted relative paths with "/" separators; empty when it is missing.
+std::vector<std::string> FilesBelow(const std::string& root);
 
 class EngineFixture : public ::testing::Test {
 protected:

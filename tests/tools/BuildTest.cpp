@@ -64,8 +64,16 @@ TEST_F(BuildFixture, WritesTheManifestAndEveryResourceAtItsVersionFolder) {
     WriteResourceFolder(dir, ManifestOf(build), build.resources);
 
     nlohmann::ordered_json manifest = nlohmann::ordered_json::parse(ReadText(dir / "game.json"));
+    const std::string texts = testing::Sha256sumOf(dir / "V1/reboot/xml/language/lang/en.jsn");
+    const std::string atlas = testing::Sha256sumOf(dir / "V3/reboot/atlas/ui.sa");
+    const std::string notes = testing::Sha256sumOf(dir / "V1/reboot/raw/notes.bin");
+    // The reference itself, on bytes known here: "raw bytes".
+    ASSERT_EQ(notes, "9ab366ad455508d5f47b0128d7d243a2c0e4f5ce399b5f85cd10b343e745a4dc");
     EXPECT_EQ(manifest.dump(), R"({"state":"suc","HotProject":4,"datas":{"hotres":{)"
-                               R"("reboot/xml/language/lang/en.jsn":1,"reboot/atlas/ui.sa":3,"reboot/raw/notes.bin":1}}})");
+                               R"("reboot/xml/language/lang/en.jsn":1,"reboot/atlas/ui.sa":3,"reboot/raw/notes.bin":1},)"
+                               R"("hotsha256":{"reboot/xml/language/lang/en.jsn":")" + texts +
+                                   R"(","reboot/atlas/ui.sa":")" + atlas + R"(","reboot/raw/notes.bin":")" + notes +
+                                   R"("}}})");
     std::set<std::string> files;
     for (const auto& [path, bytes] : ReadTree(dir)) files.insert(path);
     EXPECT_EQ(files, (std::set<std::string>{"game.json", "V1/reboot/xml/language/lang/en.jsn", "V3/reboot/atlas/ui.sa",

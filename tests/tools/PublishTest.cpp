@@ -12,6 +12,7 @@ namespace tw::content {
 namespace {
 
 using testing::ReadText;
+using testing::Sha256sumOf;
 using testing::ReadTree;
 using testing::TempDir;
 using testing::WriteFile;
@@ -129,7 +130,7 @@ TEST_F(PublishFixture, AMissingPreviousFileCountsAsChanged) {
 TEST_F(PublishFixture, RefusesABadPreviousRelease) {
     struct Case {
         const char* what;
-        const char* manifest;
+        std::string manifest;
         const char* expected;
     } cases[] = {
         {"absolute name", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"/etc/passwd":1}}})", "it is absolute"},
@@ -139,6 +140,13 @@ TEST_F(PublishFixture, RefusesABadPreviousRelease) {
         {"not suc", R"({"state":"fail","HotProject":1,"datas":{"hotres":{}}})", "\"state\" must be \"suc\""},
         {"no HotProject", R"({"state":"suc","datas":{"hotres":{}}})", "\"HotProject\" must be"},
         {"text version", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a":"1"}}})", "must be a 32-bit integer"},
+        {"digests not an object", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a":1},"hotsha256":[]}})",
+         "\"hotsha256\" must be an object"},
+        {"short digest", R"({"state":"suc","HotProject":1,"datas":{"hotres":{"a":1},"hotsha256":{"a":"abc"}}})",
+         "64 lowercase hex digits"},
+        {"digest of nothing",
+         R"({"state":"suc","HotProject":1,"datas":{"hotres":{},"hotsha256":{"a":")" + std::string(64, 'a') + R"("}}})",
+         "which \"hotres\" does not list"},
     };
     for (const Case& c : cases) {
         WriteFile(packaged() / "game.json", c.manifest);
@@ -159,6 +167,51 @@ TEST_F(PublishFixture, RefusesUnsafeNamesInTheNewContent) {
     WriteFile(src / "content.json", R"({"resources":[{"name":"../../x","kind":"copy","source":"raw/a.bin"}]})");
     EXPECT_THROW(PublishTo(packaged(), work / "release"), ContentError);
     EXPECT_FALSE(fs::exists(work / "release"));
+}
+
+TEST_F(PublishFixture, EveryResourceCarriesTheSha256OfTheBytesServedForItsVersion) {
+    WriteFile(src / "raw/a.bin", "abc");
+    PublishResult result = PublishTo(packaged(), work / "release");
+    fs::path folder = result.folder;
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(ReadText(folder / "game.json"));
+    const auto& hotres = doc["datas"]["hotres"];
+    const auto& digests = doc["datas"]["hotsha256"];
+    ASSERT_TRUE(digests.is_object());
+    ASSERT_EQ(digests.size(), hotres.size());
+    for (auto it = hotres.begin(); it != hotres.end(); ++it) {
+        fs::path served = folder / DownloadUrl(it.key(), it.value().get<int>());
+        EXPECT_EQ(digests.at(it.key()).get<std::string>(), Sha256sumOf(served)) << it.key();
+    }
+    // The standard vector for "abc", the bytes of the changed resource.
+    EXPECT_EQ(digests.at("reboot/raw/a.bin"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ReadManifestFile(folder / "game.json").Find("reboot/raw/a.bin")->sha256,
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    std::string listing = Inspect(folder);
+    EXPECT_NE(listing.find("  V2/reboot/raw/a.bin  sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"),
+              std::string::npos)
+        << listing;
+}
+
+TEST_F(PublishFixture, AResourceThatNoLongerMatchesItsPreviousDigestIsPublishedAsChanged) {
+    // A release whose game.json lists a digest its file does not have: the bytes were changed in place.
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(ReadText(packaged() / "game.json"));
+    doc["datas"]["hotsha256"]["reboot/raw/a.bin"] = std::string(64, '0');
+    WriteFile(packaged() / "game.json", doc.dump());
+    PublishResult result = PublishTo(packaged(), work / "release");
+    EXPECT_EQ(result.changed, std::vector<std::string>{"reboot/raw/a.bin"});
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings[0].find("does not match its SHA-256 in the previous release"), std::string::npos);
+    EXPECT_EQ(result.manifest.Find("reboot/raw/a.bin")->version, 2);
+    EXPECT_EQ(result.manifest.Find("reboot/raw/a.bin")->sha256, Sha256sumOf(packaged() / "V1/reboot/raw/a.bin"));
+}
+
+TEST(ManifestDiffText, NamesAVersionWhoseBytesChangedWithoutANewVersion) {
+    const std::string one(64, '1'), two(64, '2');
+    Manifest a{3, {{"x", 1, one}, {"y", 2, one}, {"z", 1, ""}}};
+    Manifest b{3, {{"x", 1, two}, {"y", 2, one}, {"z", 1, two}}};
+    EXPECT_EQ(DescribeDiff(DiffManifests(a, b)), "! x  V1 has other bytes: sha256 " + one + " -> " + two + "\n");
+    EXPECT_EQ(DescribeDiff(DiffManifests(a, a)), "manifests are identical\n");
 }
 
 TEST(ManifestDiffText, ListsChangedAddedAndRemovedResources) {

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -38,6 +39,19 @@ inline std::map<std::string, Bytes> ReadTree(const std::filesystem::path& dir) {
 }
 
 using TempDir = tw::test::TempDir;
+
+// The SHA-256 of a file as coreutils' sha256sum prints it: a reference that shares no code with the tool.
+inline std::string Sha256sumOf(const std::filesystem::path& file) {
+    std::string quoted = "'";
+    for (char c : file.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    FILE* pipe = ::popen(("sha256sum -b -- " + quoted).c_str(), "r");
+    if (!pipe) return "";
+    char line[256] = {0};
+    std::string out = std::fgets(line, sizeof line, pipe) ? std::string(line) : std::string();
+    ::pclose(pipe);
+    return out.substr(0, out.find(' '));
+}
 
 struct ZipEntry {
     std::string name;

@@ -34,7 +34,7 @@ Manifest ManifestOf(const ContentBuild& build) {
     Manifest manifest;
     manifest.hotProject = build.hotProject;
     for (const BuiltResource& r : build.resources)
-        if (!r.plain) manifest.hotres.push_back({r.name, r.version});
+        if (!r.plain) manifest.hotres.push_back({r.name, r.version, DigestOf(r.bytes)});
     return manifest;
 }
 

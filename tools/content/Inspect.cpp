@@ -17,7 +17,12 @@ bool StartsWith(const Bytes& bytes, std::string_view prefix) {
 
 std::string DescribeManifest(const Manifest& manifest) {
     std::string out = fmt::format("manifest: HotProject {}, {} resources\n", manifest.hotProject, manifest.hotres.size());
-    for (const ManifestEntry& e : manifest.hotres) out += fmt::format("  {}\n", DownloadUrl(e.name, e.version));
+    for (const ManifestEntry& e : manifest.hotres) {
+        if (e.sha256.empty())
+            out += fmt::format("  {}\n", DownloadUrl(e.name, e.version));
+        else
+            out += fmt::format("  {}  sha256 {}\n", DownloadUrl(e.name, e.version), e.sha256);
+    }
     return out;
 }
 
@@ -78,6 +83,8 @@ ManifestDiff DiffManifests(const Manifest& a, const Manifest& b) {
             diff.removed.push_back(e);
         else if (other->version != e.version)
             diff.changed.push_back({e, other->version});
+        else if (!e.sha256.empty() && !other->sha256.empty() && e.sha256 != other->sha256)
+            diff.redigested.push_back({e, other->sha256});
     }
     for (const ManifestEntry& e : b.hotres)
         if (!a.Find(e.name)) diff.added.push_back(e);
@@ -90,6 +97,8 @@ std::string DescribeDiff(const ManifestDiff& diff) {
     if (diff.hotProjectBefore != diff.hotProjectAfter)
         out += fmt::format("HotProject {} -> {}\n", diff.hotProjectBefore, diff.hotProjectAfter);
     for (const auto& [e, version] : diff.changed) out += fmt::format("~ {}  V{} -> V{}\n", e.name, e.version, version);
+    for (const auto& [e, digest] : diff.redigested)
+        out += fmt::format("! {}  V{} has other bytes: sha256 {} -> {}\n", e.name, e.version, e.sha256, digest);
     for (const ManifestEntry& e : diff.added) out += fmt::format("+ {}  V{}\n", e.name, e.version);
     for (const ManifestEntry& e : diff.removed) out += fmt::format("- {}  V{}\n", e.name, e.version);
     return out;

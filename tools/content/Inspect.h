@@ -22,7 +22,12 @@ struct ManifestDiff {
     std::vector<ManifestEntry> added;
     std::vector<ManifestEntry> removed;
     std::vector<std::pair<ManifestEntry, int>> changed; // entry as in A, version in B
-    bool empty() const { return hotProjectBefore == hotProjectAfter && added.empty() && removed.empty() && changed.empty(); }
+    // Same version in both, but both give a digest and the digests differ: the bytes of a version changed.
+    std::vector<std::pair<ManifestEntry, std::string>> redigested; // entry as in A, digest in B
+    bool empty() const {
+        return hotProjectBefore == hotProjectAfter && added.empty() && removed.empty() && changed.empty() &&
+               redigested.empty();
+    }
 };
 
 ManifestDiff DiffManifests(const Manifest& a, const Manifest& b);

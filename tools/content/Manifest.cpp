@@ -2,7 +2,9 @@
 
 #include "content/Files.h"
 #include "content/Report.h"
+#include "platform/io/Sha256.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -18,15 +20,29 @@ const ManifestEntry* Manifest::Find(std::string_view name) const {
 
 std::string WriteManifest(const Manifest& manifest) {
     nlohmann::ordered_json hotres = nlohmann::ordered_json::object();
-    for (const ManifestEntry& e : manifest.hotres) hotres[e.name] = e.version;
+    nlohmann::ordered_json digests = nlohmann::ordered_json::object();
+    for (const ManifestEntry& e : manifest.hotres) {
+        hotres[e.name] = e.version;
+        if (!e.sha256.empty()) digests[e.name] = e.sha256;
+    }
     nlohmann::ordered_json doc;
     doc["state"] = "suc";
     doc["HotProject"] = manifest.hotProject;
     doc["datas"] = {{"hotres", hotres}};
+    if (!digests.empty()) doc["datas"]["hotsha256"] = digests;
     return doc.dump(2) + "\n";
 }
 
+std::string DigestOf(const std::vector<uint8_t>& bytes) { return tw::sha256::Hex(bytes); }
+
 namespace {
+
+bool IsLowerHexDigest(const nlohmann::ordered_json& v) {
+    if (!v.is_string()) return false;
+    const std::string& text = v.get_ref<const std::string&>();
+    return tw::sha256::IsHexDigest(text) &&
+           std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+}
 
 bool IsInt32(const nlohmann::ordered_json& v) {
     if (!v.is_number_integer()) return false;
@@ -58,7 +74,20 @@ Manifest ReadManifest(std::string_view text, const fs::path& file) {
             fail(it.key(), fmt::format("unsafe resource name \"{}\": {}", Printable(it.key()), why));
         if (!IsInt32(it.value()))
             fail(it.key(), fmt::format("the version of \"{}\" must be a 32-bit integer", Printable(it.key())));
-        manifest.hotres.push_back({it.key(), it.value().get<int>()});
+        manifest.hotres.push_back({it.key(), it.value().get<int>(), {}});
+    }
+    auto digests = datas->find("hotsha256");
+    if (digests == datas->end()) return manifest;
+    if (!digests->is_object()) fail("hotsha256", "\"hotsha256\" must be an object");
+    for (auto it = digests->begin(); it != digests->end(); ++it) {
+        auto entry = std::find_if(manifest.hotres.begin(), manifest.hotres.end(),
+                                  [&](const ManifestEntry& e) { return e.name == it.key(); });
+        if (entry == manifest.hotres.end())
+            fail("hotsha256", fmt::format("\"hotsha256\" names \"{}\", which \"hotres\" does not list",
+                                          Printable(it.key())));
+        if (!IsLowerHexDigest(it.value()))
+            fail("hotsha256", fmt::format("the digest of \"{}\" must be 64 lowercase hex digits", Printable(it.key())));
+        entry->sha256 = it.value().get<std::string>();
     }
     return manifest;
 }

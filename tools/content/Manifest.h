@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace tw::content {
 struct ManifestEntry {
     std::string name;
     int version = 1;
+    // SHA-256 of the exact bytes of this version, lowercase hex; empty when the manifest gives none.
+    std::string sha256;
 };
 
 struct Manifest {
@@ -21,10 +24,15 @@ struct Manifest {
     const ManifestEntry* Find(std::string_view name) const;
 };
 
-// {"state":"suc","HotProject":N,"datas":{"hotres":{name: version, ...}}}, members in that order.
+// {"state":"suc","HotProject":N,"datas":{"hotres":{name: version, ...},"hotsha256":{name: digest, ...}}}, members in
+// that order; "hotsha256" only when some entry has a digest.
 std::string WriteManifest(const Manifest& manifest);
 
-// Throws ContentError (naming `file`) unless the text is a valid game.json with safe resource names.
+// The lowercase hex SHA-256 of a resource's bytes, as "hotsha256" lists it.
+std::string DigestOf(const std::vector<uint8_t>& bytes);
+
+// Throws ContentError (naming `file`) unless the text is a valid game.json with safe resource names, and its
+// optional "hotsha256" gives 64 lowercase hex digits for resources that "hotres" lists.
 Manifest ReadManifest(std::string_view text, const std::filesystem::path& file);
 Manifest ReadManifestFile(const std::filesystem::path& file);
 

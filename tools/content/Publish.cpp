@@ -24,8 +24,9 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
         if (!r.plain) resources.push_back(std::move(r));
     for (const BuiltResource& r : resources) {
         const ManifestEntry* old = previous.Find(r.name);
+        const std::string digest = DigestOf(r.bytes);
         if (!old) {
-            result.manifest.hotres.push_back({r.name, r.version});
+            result.manifest.hotres.push_back({r.name, r.version, digest});
             result.added.push_back(r.name);
             continue;
         }
@@ -33,12 +34,19 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
         std::error_code ec;
         bool same = false;
         if (fs::is_regular_file(oldFile, ec)) {
-            same = ReadFileBytes(oldFile) == r.bytes;
+            Bytes oldBytes = ReadFileBytes(oldFile);
+            same = oldBytes == r.bytes;
+            // Players may hold the damaged bytes under the old version: a new version replaces them.
+            if (same && !old->sha256.empty() && DigestOf(oldBytes) != old->sha256) {
+                result.warnings.push_back(fmt::format("{}: does not match its SHA-256 in the previous release; "
+                                                      "publishing it as changed", oldFile.string()));
+                same = false;
+            }
         } else {
             result.warnings.push_back(fmt::format("{}: missing from the previous release; publishing it as changed",
                                                   oldFile.string()));
         }
-        result.manifest.hotres.push_back({r.name, same ? old->version : old->version + 1});
+        result.manifest.hotres.push_back({r.name, same ? old->version : old->version + 1, digest});
         (same ? result.unchanged : result.changed).push_back(r.name);
     }
     for (const ManifestEntry& e : previous.hotres)

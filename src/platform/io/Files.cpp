@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -65,9 +67,26 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
     return std::string(bytes->begin(), bytes->end());
 }
 
+static const std::string kTemporaryMark = ".tmp-";
+
+// The pid of a name "<name>.tmp-<pid>-<n>", or 0 when the name has another form.
+static pid_t temporaryOwner(const std::string& name) {
+    size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    size_t pidStart = mark + kTemporaryMark.size();
+    size_t dash = name.find('-', pidStart);
+    if (dash == std::string::npos || dash == pidStart || dash + 1 == name.size()) return 0;
+    auto digits = [&](size_t from, size_t to) {
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from), name.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pidStart, dash) || !digits(dash + 1, name.size()) || dash - pidStart > 9) return 0;
+    return static_cast<pid_t>(std::stol(name.substr(pidStart, dash - pidStart)));
+}
+
 bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
     static unsigned counter = 0;
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    std::string tmp = path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         setError(error, std::strerror(errno));
@@ -103,6 +122,29 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size, std:
         ::close(dfd);
     }
     return true;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& root) {
+    std::vector<std::string> stale;
+    std::error_code ec;
+    const auto options = fs::directory_options::skip_permission_denied;
+    for (auto it = fs::recursive_directory_iterator(root, options, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        pid_t owner = temporaryOwner(it->path().filename().string());
+        if (owner <= 0) continue;
+        // A writer that still runs renames its temporary soon; only the dead leave theirs for good.
+        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno == EPERM) continue;
+        stale.push_back(it->path().string());
+    }
+    std::vector<std::string> removed;
+    for (const std::string& path : stale) {
+        std::error_code removeError;
+        if (fs::remove(path, removeError)) removed.push_back(path);
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 bool RemoveFile(const std::string& path, std::string* error) {

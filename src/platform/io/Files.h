@@ -25,6 +25,9 @@ inline bool WriteAtomic(const std::string& path, const Bytes& bytes, std::string
 inline bool WriteAtomic(const std::string& path, const std::string& text, std::string* error = nullptr) {
     return WriteAtomic(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
 }
+// Removes the sibling temporary files ("<name>.tmp-<pid>-<n>") that WriteAtomic leaves when its process dies
+// mid-write, anywhere below `root`. Those of a process that still runs are kept. Returns the paths removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& root);
 bool RemoveFile(const std::string& path, std::string* error = nullptr);
 bool RemoveDirectory(const std::string& path, std::string* error = nullptr);
 // Entry names (not paths) of a folder, files and folders, sorted.

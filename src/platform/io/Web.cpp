@@ -52,6 +52,12 @@ void WebRequest::Dispose() {
     body_.shrink_to_fit();
 }
 
+void WebRequest::Reject(std::string error) {
+    success_ = false;
+    error_ = std::move(error);
+    Dispose();
+}
+
 WebClient& WebClient::Main() {
     static WebClient client;
     return client;

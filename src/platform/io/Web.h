@@ -28,6 +28,9 @@ public:
     std::string text() const { return std::string(body_.begin(), body_.end()); }
     // Frees the body; the request keeps its status.
     void Dispose();
+    // Marks a completed request failed with `error` and frees its body: for a body that a check above the
+    // transport refused, so callers see it like any failed request.
+    void Reject(std::string error);
 
     struct Awaiter : WaitNode {
         std::shared_ptr<WebRequest> request;
