@@ -129,3 +129,8 @@ std::pair<std::string, std::string> Split(std::string_view text, std::string_vie
 }
 
 } // namespace tw::fuzz
+
+// A request the allocator cannot serve gives null, as the C library's malloc does in the game, rather than ending
+// the run: the libraries we call (stb) check for it. Sizes the machine could serve but should not are still
+// caught by the fuzzer's memory limits.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

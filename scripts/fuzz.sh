@@ -29,12 +29,13 @@ run_one() {
   local t=$1 dir=$work/$1
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/tmp"
   cp -r fuzz/corpus/"$t"/. "$dir/corpus/"
-  local extra=()
+  local extra=() inputs=("$dir/corpus")
   [ -f "fuzz/$t.dict" ] && extra+=("-dict=$root/fuzz/$t.dict")
-  [ -d "fuzz/regressions/$t" ] && extra+=("$root/fuzz/regressions/$t")
+  # New inputs go to the first folder only: the scratch copy, never the committed regressions.
+  [ -d "fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
   local rc=0
   (cd "$dir" && TMPDIR=$dir/tmp "$bin/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "${extra[@]}" "$dir/corpus" >"$dir/log" 2>&1) || rc=$?
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "${extra[@]}" "${inputs[@]}" >"$dir/log" 2>&1) || rc=$?
   local runs cov found
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$dir/log" | tail -1 || true)

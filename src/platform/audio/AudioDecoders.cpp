@@ -8,8 +8,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -47,6 +50,64 @@ int16_t sample(const uint8_t* p, int bits, bool isFloat) {
     case 24: return static_cast<int16_t>(u16(p + 1));                          // keep the top 16 bits
     default: return static_cast<int16_t>(u16(p + 2));
     }
+}
+
+// stb_vorbis trusts the counts and lengths of the comment header: one that reaches past its packet makes it
+// ask for gigabytes and, when that fails, free pointers it never set. So the comment packet (the stream's
+// second) is put together from the Ogg pages and checked first. Anything that is not laid out as pages from
+// the first byte is left to stb_vorbis to refuse.
+bool commentHeaderFits(const uint8_t* data, size_t size, std::string& error) {
+    std::vector<uint8_t> packet;
+    int packetIndex = 0;
+    bool haveSerial = false, complete = false;
+    uint32_t serial = 0;
+    size_t pos = 0;
+    while (!complete && pos + 27 <= size && std::memcmp(data + pos, "OggS", 4) == 0) {
+        const uint32_t pageSerial = u32(data + pos + 14);
+        if (!haveSerial) serial = pageSerial;
+        haveSerial = true;
+        const size_t segments = data[pos + 26];
+        if (pos + 27 + segments > size) break;
+        size_t at = pos + 27 + segments;
+        for (size_t s = 0; s < segments && !complete; ++s) {
+            const size_t length = data[pos + 27 + s];
+            if (pageSerial == serial) {
+                if (packetIndex == 1 && at < size)
+                    packet.insert(packet.end(), data + at, data + std::min(at + length, size));
+                if (length < 255) complete = ++packetIndex > 1;
+            }
+            at += length;
+        }
+        pos = at;
+    }
+    // The packet: 3, "vorbis", the vendor, the number of comments, each comment (a length and its bytes).
+    size_t p = 7;
+    auto left = [&] { return packet.size() > p ? packet.size() - p : 0; };
+    if (packet.size() < 7 + 4) return true;
+    const uint32_t vendor = u32(packet.data() + p);
+    p += 4;
+    if (vendor > left()) {
+        error = fmt::format("the vendor text of the comment header claims {} bytes", vendor);
+        return false;
+    }
+    p += vendor;
+    if (left() < 4) return true;
+    const auto count = static_cast<int32_t>(u32(packet.data() + p));
+    p += 4;
+    if (count > 0 && static_cast<size_t>(count) > left() / 4) {
+        error = fmt::format("the comment header claims {} comments", count);
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t length = left() >= 4 ? u32(packet.data() + p) : UINT32_MAX;
+        p += 4;
+        if (length > left()) {
+            error = fmt::format("comment {} of the comment header reaches past its end", i);
+            return false;
+        }
+        p += length;
+    }
+    return true;
 }
 
 } // namespace
@@ -136,8 +197,17 @@ bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& erro
         error = "file too large";
         return false;
     }
+    if (!commentHeaderFits(data, size, error)) {
+        error = "damaged Ogg Vorbis stream: " + error;
+        return false;
+    }
+    // stb_vorbis works inside one buffer of ours: a damaged setup header that it gives up on half-read leaks
+    // nothing, and no header can make it take more than this.
+    constexpr int kArenaBytes = 16 << 20;
+    std::unique_ptr<char[]> arena(new char[kArenaBytes]);
+    stb_vorbis_alloc alloc{arena.get(), kArenaBytes};
     int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &err, nullptr);
+    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &err, &alloc);
     if (!v) {
         error = fmt::format("not an Ogg Vorbis stream (stb_vorbis error {})", err);
         return false;

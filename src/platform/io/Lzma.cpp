@@ -2,10 +2,15 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace tw {
+
+namespace {
+constexpr size_t kMaxOutput = 64ull * 1024 * 1024;
+}
 
 std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint64_t memoryLimit) {
     if (size < 13) throw LzmaError("Input stream is not valid");
@@ -18,14 +23,22 @@ std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint6
     if (ret != LZMA_OK) throw LzmaError("LZMA decoder could not start (" + std::to_string(ret) + ")");
 
     std::vector<uint8_t> out;
-    // Trust the declared size only up to a bound: a hostile header must not reserve gigabytes up front.
-    constexpr int64_t kReserveCap = 64ll * 1024 * 1024;
-    out.resize(declared >= 0 ? static_cast<size_t>(std::min(declared, kReserveCap)) : size * 4 + 4096);
+    // Trust the declared size only up to a bound: a hostile header must not make us zero megabytes up front.
+    // Beyond it the buffer grows with what really comes out.
+    constexpr size_t kReserveCap = 1024 * 1024;
+    out.resize(declared >= 0 ? static_cast<size_t>(std::min<int64_t>(declared, kReserveCap)) : std::min<size_t>(size * 4 + 4096, kReserveCap));
     strm.next_in = data;
     strm.avail_in = size;
     size_t produced = 0;
     for (;;) {
-        if (produced == out.size()) out.resize(out.size() * 2 + 4096);
+        if (produced == out.size()) {
+            // A few bytes of LZMA can expand to gigabytes; no data file comes near this.
+            if (out.size() >= kMaxOutput) {
+                lzma_end(&strm);
+                throw LzmaError("LZMA data expands to more than " + std::to_string(kMaxOutput) + " bytes");
+            }
+            out.resize(std::min(out.size() * 2 + 4096, kMaxOutput));
+        }
         strm.next_out = out.data() + produced;
         strm.avail_out = out.size() - produced;
         ret = lzma_code(&strm, LZMA_FINISH);
