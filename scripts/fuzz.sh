@@ -39,7 +39,8 @@ run_one() {
   local runs cov found
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$dir/log" | tail -1 || true)
-  found=$(find "$dir/artifacts" -type f | head -1)
+  # A slow input is only noted by libFuzzer; a hang past -timeout is a failure of its own.
+  found=$(find "$dir/artifacts" -type f ! -name "slow-unit-*" | head -1)
   if [ "$rc" -ne 0 ] || [ -n "$found" ]; then
     local what
     what=$(grep -m1 -oE 'ERROR: [A-Za-z]+: [^ ]+( [^ ]+)?|ERROR: libFuzzer: [a-z-]+|runtime error: .*' "$dir/log" || echo "exit $rc")
@@ -52,7 +53,7 @@ run_one() {
 export -f run_one
 export root bin work seconds
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
 
 jobs=$(nproc)
 status=0

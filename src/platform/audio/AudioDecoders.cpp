@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace tw {
@@ -201,13 +200,8 @@ bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& erro
         error = "damaged Ogg Vorbis stream: " + error;
         return false;
     }
-    // stb_vorbis works inside one buffer of ours: a damaged setup header that it gives up on half-read leaks
-    // nothing, and no header can make it take more than this.
-    constexpr int kArenaBytes = 16 << 20;
-    std::unique_ptr<char[]> arena(new char[kArenaBytes]);
-    stb_vorbis_alloc alloc{arena.get(), kArenaBytes};
     int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &err, &alloc);
+    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &err, nullptr);
     if (!v) {
         error = fmt::format("not an Ogg Vorbis stream (stb_vorbis error {})", err);
         return false;
