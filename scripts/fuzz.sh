@@ -53,7 +53,7 @@ run_one() {
 export -f run_one
 export root bin work seconds
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
+export ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0
 
 jobs=$(nproc)
 status=0
