@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -53,7 +52,8 @@ int16_t sample(const uint8_t* p, int bits, bool isFloat) {
     }
 }
 
-// The clip's bytes, read by libvorbisfile through these callbacks.
+// The clip's bytes, read by libvorbisfile as a stream. No seek callback on purpose: a seekable source makes
+// libvorbisfile scan ahead for every link of a chain first, and that scan leaks on damaged links.
 struct MemoryStream {
     const uint8_t* data;
     size_t size;
@@ -68,20 +68,6 @@ size_t readMemory(void* into, size_t size, size_t count, void* source) {
     s->pos += items * size;
     return items;
 }
-
-int seekMemory(void* source, ogg_int64_t offset, int whence) {
-    auto* s = static_cast<MemoryStream*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->pos);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s->size);
-    else if (whence != SEEK_SET) return -1;
-    // Both fit comfortably in 64 bits for any buffer in memory, so the sum cannot overflow.
-    if (offset < -base || offset > static_cast<ogg_int64_t>(s->size) - base) return -1;
-    s->pos = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long tellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
 
 std::string layout(int channels) {
     return channels == 1 ? "mono" : channels == 2 ? "stereo" : fmt::format("{} channels", channels);
@@ -185,7 +171,7 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmData& out, std::string& erro
 
 bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& error, size_t maxSamples) {
     MemoryStream stream{data, size, 0};
-    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
     OggVorbis_File file;
     if (int err = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); err < 0) {
         error = fmt::format("not an Ogg Vorbis stream ({})", vorbisError(err));
@@ -197,11 +183,6 @@ bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& erro
         ~Closer() { ov_clear(file); }
     } closer{&file};
 
-    // Scanning a chain for its links can leave the decoder past the first one, whose layout the clip takes.
-    if (ov_streams(&file) > 1 && ov_raw_seek(&file, 0) < 0) {
-        error = "damaged Ogg Vorbis chain (cannot return to its start)";
-        return false;
-    }
     const vorbis_info* info = ov_info(&file, -1);
     if (!info || info->channels < 1 || info->channels > 2) {
         error = fmt::format("{} channels (only mono and stereo play)", info ? info->channels : 0);
@@ -218,8 +199,7 @@ bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& erro
     out.samples.clear();
     for (;;) {
         float** pcm = nullptr;
-        int link = 0;
-        const long frames = ov_read_float(&file, &pcm, 4096, &link);
+        const long frames = ov_read_float(&file, &pcm, 4096, nullptr);
         if (frames == 0) break;
         if (frames == OV_HOLE) continue; // a gap in the data: the decoder picks up at the next good page
         if (frames < 0) {
@@ -227,7 +207,7 @@ bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& erro
             return false;
         }
         // A chained stream may change its layout from one link to the next; one clip has one layout.
-        const vorbis_info* now = ov_info(&file, link);
+        const vorbis_info* now = ov_info(&file, -1);
         if (!now || now->channels != channels || now->rate != rate) {
             error = fmt::format("a chained stream changes from {} at {} Hz to {} at {} Hz", layout(channels), rate,
                                 layout(now ? now->channels : 0), now ? now->rate : 0);
