@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev
   liblzma-dev xz-utils libcurl4-openssl-dev curl
   libzip-dev zipcmp zipmerge ziptool
-  libstb-dev libfreetype-dev libtinygltf-dev libopenal-dev libimgui-dev
+  libstb-dev libfreetype-dev libtinygltf-dev libopenal-dev libvorbis-dev libimgui-dev
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri

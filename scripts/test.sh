@@ -19,4 +19,6 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 # can name them, so only they run without it.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --preset asan -j "$jobs" -E 'Gui\.'
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "${xvfb[@]}" ctest --preset asan -j "$jobs" -R 'Gui\.'
+# Every fuzz target, built with clang, runs clean for a short while on its seeds and regressions.
+scripts/fuzz.sh 20
 echo "All tests passed."

@@ -19,18 +19,21 @@ namespace {
 
 constexpr double kRemoteTimeout = 3.0;
 
-// The document test: the body names the quoted word suc somewhere, before any parsing.
-bool passesDocumentTest(const std::string& body) { return body.find("\"suc\"") != std::string::npos; }
+// A remote or cached copy that passes the document test but does not read counts as not accepted.
+std::optional<GameRoot::Document> readHotDocument(const std::string& body, const std::string& where) {
+    try {
+        return GameRoot::ReadDocument(body);
+    } catch (const std::exception& e) {
+        tw::Log::Warning("game.json 格式错误, 不使用: " + where + " , " + e.what());
+        return std::nullopt;
+    }
+}
 
-struct Document {
-    std::string state;
-    int32_t hotProject = -1;
-    std::string datas;
-};
+} // namespace
 
-// Reads the three keys the boot needs. Throws on a document that is not an object with a string "state"
-// and, when that is "suc", an integer "HotProject" and a "datas" object.
-Document readDocument(const std::string& body) {
+bool GameRoot::PassesDocumentTest(const std::string& body) { return body.find("\"suc\"") != std::string::npos; }
+
+GameRoot::Document GameRoot::ReadDocument(const std::string& body) {
     tw::Json j = tw::ParseJson(body);
     if (!j.is_object()) throw tw::JsonError("game.json is not an object");
     Document d;
@@ -48,18 +51,6 @@ Document readDocument(const std::string& body) {
     d.datas = tw::WriteJson(*datas);
     return d;
 }
-
-// A remote or cached copy that passes the document test but does not read counts as not accepted.
-std::optional<Document> readHotDocument(const std::string& body, const std::string& where) {
-    try {
-        return readDocument(body);
-    } catch (const std::exception& e) {
-        tw::Log::Warning("game.json 格式错误, 不使用: " + where + " , " + e.what());
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 void GameRoot::ResetState() {
     build_ver = -1;
@@ -104,9 +95,9 @@ tw::Task<void> GameRoot::BootRoutine() {
         co_return;
     }
     const std::string body = packaged->text();
-    if (passesDocumentTest(body)) {
+    if (PassesDocumentTest(body)) {
         try {
-            Document d = readDocument(body);
+            Document d = ReadDocument(body);
             if (d.state == "suc") {
                 build_ver = d.hotProject;
                 build_gameJson = d.datas;
@@ -131,7 +122,7 @@ tw::Task<void> GameRoot::BootRoutine() {
         co_await remote;
         if (!remote->success()) {
             tw::Log::Warning("Http获取远程文件失败: " + remote->error() + " , Url:" + remoteUrl);
-        } else if (!passesDocumentTest(remote->text())) {
+        } else if (!PassesDocumentTest(remote->text())) {
             tw::Log::Warning("Http获取远程参数请求失败 : " + remoteUrl);
         } else if (auto d = readHotDocument(remote->text(), remoteUrl); d && d->state == "suc") {
             accepted = true;
@@ -157,7 +148,7 @@ tw::Task<void> GameRoot::BootRoutine() {
         co_await cached;
         if (!cached->success()) {
             tw::Log::Warning("获取缓存失败：" + cached->error() + " , Path:" + cachePath);
-        } else if (!passesDocumentTest(cached->text())) {
+        } else if (!PassesDocumentTest(cached->text())) {
             tw::Log::Error("Http获取远程参数请求失败");
         } else if (auto d = readHotDocument(cached->text(), cachePath); d && d->state == "suc") {
             accepted = true;

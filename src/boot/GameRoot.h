@@ -22,6 +22,18 @@ public:
     // The packaged configuration is at least as new as the one in force.
     static bool isBuildVer() { return curr_ver == -1 || build_ver >= curr_ver; }
 
+    // The three keys of a game.json that the boot reads.
+    struct Document {
+        std::string state;
+        int32_t hotProject = -1;
+        std::string datas;
+    };
+    // The document test: the body names the quoted word suc somewhere, before any parsing.
+    static bool PassesDocumentTest(const std::string& body);
+    // Throws on a document that is not an object with a string "state" and, when that is "suc", an integer
+    // "HotProject" and a "datas" object.
+    static Document ReadDocument(const std::string& body);
+
     // Runs the boot routine again from the start (the retry of the network-error dialog).
     void Reboot();
     bool booting() const { return booting_; }

@@ -1,15 +1,17 @@
-// WAV by hand (RIFF chunks, PCM and float sample formats) and Ogg Vorbis through stb_vorbis, both into
+// WAV by hand (RIFF chunks, PCM and float sample formats) and Ogg Vorbis through libvorbisfile, both into
 // interleaved 16-bit PCM with at most two channels, which is what every OpenAL implementation plays.
 #include "platform/audio/AudioClip.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS // the stdio callback sets in the header are unused here
+#include <vorbis/vorbisfile.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -23,6 +25,7 @@ uint32_t u32(const uint8_t* p) {
 }
 
 int16_t fromFloat(double v) {
+    if (!std::isfinite(v)) return 0;
     v = std::clamp(v, -1.0, 1.0);
     return static_cast<int16_t>(std::lround(v * 32767.0));
 }
@@ -34,18 +37,53 @@ int16_t sample(const uint8_t* p, int bits, bool isFloat) {
             uint32_t raw = u32(p);
             float f;
             std::memcpy(&f, &raw, 4);
-            return std::isfinite(f) ? fromFloat(f) : 0;
+            return fromFloat(f);
         }
         uint64_t raw = static_cast<uint64_t>(u32(p)) | (static_cast<uint64_t>(u32(p + 4)) << 32);
         double d;
         std::memcpy(&d, &raw, 8);
-        return std::isfinite(d) ? fromFloat(d) : 0;
+        return fromFloat(d);
     }
     switch (bits) {
     case 8: return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256); // 8-bit WAV is unsigned
     case 16: return static_cast<int16_t>(u16(p));
     case 24: return static_cast<int16_t>(u16(p + 1));                          // keep the top 16 bits
     default: return static_cast<int16_t>(u16(p + 2));
+    }
+}
+
+// The clip's bytes, read by libvorbisfile as a stream. No seek callback on purpose: a seekable source makes
+// libvorbisfile scan ahead for every link of a chain first, and that scan leaks on damaged links.
+struct MemoryStream {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+size_t readMemory(void* into, size_t size, size_t count, void* source) {
+    auto* s = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t items = std::min(count, (s->size - s->pos) / size);
+    if (items) std::memcpy(into, s->data + s->pos, items * size);
+    s->pos += items * size;
+    return items;
+}
+
+std::string layout(int channels) {
+    return channels == 1 ? "mono" : channels == 2 ? "stereo" : fmt::format("{} channels", channels);
+}
+
+const char* vorbisError(int code) {
+    switch (code) {
+    case OV_EREAD: return "read error";
+    case OV_ENOTVORBIS: return "not Vorbis data";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "damaged Vorbis header";
+    case OV_EFAULT: return "decoder fault";
+    case OV_EBADLINK: return "damaged link";
+    case OV_EIMPL: return "unsupported feature";
+    case OV_EINVAL: return "invalid stream state";
+    default: return "error";
     }
 }
 
@@ -131,34 +169,57 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmData& out, std::string& erro
     return false;
 }
 
-bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& error) {
-    if (size > static_cast<size_t>(INT32_MAX)) {
-        error = "file too large";
+bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& error, size_t maxSamples) {
+    MemoryStream stream{data, size, 0};
+    const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
+    OggVorbis_File file;
+    if (int err = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); err < 0) {
+        error = fmt::format("not an Ogg Vorbis stream ({})", vorbisError(err));
         return false;
     }
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &err, nullptr);
-    if (!v) {
-        error = fmt::format("not an Ogg Vorbis stream (stb_vorbis error {})", err);
+    // The decoder owns buffers from here on; every way out clears it.
+    struct Closer {
+        OggVorbis_File* file;
+        ~Closer() { ov_clear(file); }
+    } closer{&file};
+
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels < 1 || info->channels > 2) {
+        error = fmt::format("{} channels (only mono and stereo play)", info ? info->channels : 0);
         return false;
     }
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    int channels = std::min(info.channels, 2); // stb_vorbis folds surround down to stereo
-    if (channels < 1 || info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(kMaxFrequency)) {
-        stb_vorbis_close(v);
-        error = fmt::format("{} channels at {} Hz", info.channels, info.sample_rate);
+    if (info->rate <= 0 || info->rate > kMaxFrequency) {
+        error = fmt::format("sample rate {}", info->rate);
         return false;
     }
+    const int channels = info->channels;
+    const long rate = info->rate;
     out.channels = channels;
-    out.frequency = static_cast<int>(info.sample_rate);
+    out.frequency = static_cast<int>(rate);
     out.samples.clear();
-    std::vector<short> chunk(4096 * static_cast<size_t>(channels));
     for (;;) {
-        int frames = stb_vorbis_get_samples_short_interleaved(v, channels, chunk.data(), static_cast<int>(chunk.size()));
-        if (frames <= 0) break;
-        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + frames * channels);
+        float** pcm = nullptr;
+        const long frames = ov_read_float(&file, &pcm, 4096, nullptr);
+        if (frames == 0) break;
+        if (frames == OV_HOLE) continue; // a gap in the data: the decoder picks up at the next good page
+        if (frames < 0) {
+            error = fmt::format("damaged Ogg Vorbis stream ({})", vorbisError(static_cast<int>(frames)));
+            return false;
+        }
+        // A chained stream may change its layout from one link to the next; one clip has one layout.
+        const vorbis_info* now = ov_info(&file, -1);
+        if (!now || now->channels != channels || now->rate != rate) {
+            error = fmt::format("a chained stream changes from {} at {} Hz to {} at {} Hz", layout(channels), rate,
+                                layout(now ? now->channels : 0), now ? now->rate : 0);
+            return false;
+        }
+        if (static_cast<size_t>(frames) * static_cast<size_t>(channels) > maxSamples - out.samples.size()) {
+            error = fmt::format("decodes to more than {} samples, the most a clip may hold", maxSamples);
+            return false;
+        }
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c) out.samples.push_back(fromFloat(pcm[c][i]));
     }
-    stb_vorbis_close(v);
     if (out.samples.empty()) {
         error = "no audio in the stream";
         return false;

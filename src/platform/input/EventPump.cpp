@@ -68,7 +68,10 @@ void EventPump::dispatch(const SDL_Event& e) {
     }
     // A listener may add or remove listeners while it runs; go over a copy.
     auto listeners = listeners_;
-    for (auto& [handle, listener] : listeners) World::Guard("event listener", [&] { listener(e); });
+    for (auto& entry : listeners) {
+        auto& listener = entry.second; // a plain reference: clang 14 cannot capture a structured binding
+        World::Guard("event listener", [&] { listener(e); });
+    }
 }
 
 } // namespace tw

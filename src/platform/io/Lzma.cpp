@@ -2,10 +2,15 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace tw {
+
+namespace {
+constexpr size_t kMaxOutput = 64ull * 1024 * 1024;
+}
 
 std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint64_t memoryLimit) {
     if (size < 13) throw LzmaError("Input stream is not valid");
@@ -18,18 +23,24 @@ std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint6
     if (ret != LZMA_OK) throw LzmaError("LZMA decoder could not start (" + std::to_string(ret) + ")");
 
     std::vector<uint8_t> out;
-    // Trust the declared size only up to a bound: a hostile header must not reserve gigabytes up front.
+    // Trust the declared size only up to a bound: a hostile header must not reserve gigabytes up front. The
+    // room is only reserved, never zeroed; the decoder writes into a chunk that is appended.
     constexpr int64_t kReserveCap = 64ll * 1024 * 1024;
-    out.resize(declared >= 0 ? static_cast<size_t>(std::min(declared, kReserveCap)) : size * 4 + 4096);
+    out.reserve(declared >= 0 ? static_cast<size_t>(std::min(declared, kReserveCap)) : size * 4 + 4096);
     strm.next_in = data;
     strm.avail_in = size;
-    size_t produced = 0;
+    std::vector<uint8_t> chunk(64 * 1024);
     for (;;) {
-        if (produced == out.size()) out.resize(out.size() * 2 + 4096);
-        strm.next_out = out.data() + produced;
-        strm.avail_out = out.size() - produced;
+        strm.next_out = chunk.data();
+        strm.avail_out = chunk.size();
         ret = lzma_code(&strm, LZMA_FINISH);
-        produced = out.size() - strm.avail_out;
+        const size_t made = chunk.size() - strm.avail_out;
+        // A few bytes of LZMA can expand to gigabytes; no data file comes near this.
+        if (out.size() + made > kMaxOutput) {
+            lzma_end(&strm);
+            throw LzmaError("LZMA data expands to more than " + std::to_string(kMaxOutput) + " bytes");
+        }
+        out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(made));
         if (ret == LZMA_STREAM_END) break;
         if (ret == LZMA_OK) continue;
         lzma_end(&strm);
@@ -48,10 +59,9 @@ std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint6
         }
     }
     lzma_end(&strm);
-    if (declared >= 0 && produced != static_cast<uint64_t>(declared))
-        throw LzmaError("LZMA stream is truncated: " + std::to_string(produced) + " of " + std::to_string(declared) +
+    if (declared >= 0 && out.size() != static_cast<uint64_t>(declared))
+        throw LzmaError("LZMA stream is truncated: " + std::to_string(out.size()) + " of " + std::to_string(declared) +
                         " bytes");
-    out.resize(produced);
     return out;
 }
 

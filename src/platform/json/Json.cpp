@@ -12,7 +12,36 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+// Copying, writing and walking a document recurse once per level, so a deeper one could end the process on
+// a stack overflow. No document of ours comes near this; one that goes beyond is refused before parsing.
+constexpr int kMaxDepth = 256;
+
+// Brackets outside strings: for any text that parses, this is the document's real depth.
+void checkDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                throw JsonError("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+} // namespace
+
 Json ParseJson(std::string_view text) {
+    checkDepth(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -21,6 +50,7 @@ Json ParseJson(std::string_view text) {
 }
 
 OrderedJson ParseOrderedJson(std::string_view text) {
+    checkDepth(text);
     try {
         return OrderedJson::parse(text.begin(), text.end());
     } catch (const OrderedJson::exception& e) {

@@ -37,7 +37,7 @@ const J* FindMember(const J& object, std::string_view key) {
     return nullptr;
 }
 
-// Parses text; throws JsonError with the parser's message.
+// Parses text; throws JsonError with the parser's message, or for a document nested deeper than 256 levels.
 Json ParseJson(std::string_view text);
 OrderedJson ParseOrderedJson(std::string_view text);
 // Compact text, members in the object's order.

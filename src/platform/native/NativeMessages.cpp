@@ -56,7 +56,8 @@ void deliver(const Message& m) {
         Ref<GameObject> alive(target);
         for (Component* c : components) {
             if (!alive) break;
-            for (auto& [type, receiver] : byMethod->second) {
+            for (auto& entry : byMethod->second) {
+                auto& receiver = entry.second; // a plain reference: clang 14 cannot capture a structured binding
                 bool took = false;
                 World::Guard(m.objectName, [&] { took = receiver(*c, m.text); });
                 if (took) {

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioTestUtil.h"
+#include "platform/audio/OggEncode.h"
 #include "platform/audio/SineOgg.h"
 #include "platform/log/Log.h"
 
@@ -107,6 +108,57 @@ TEST(OggDecoding, ABrokenStreamIsLoggedAndGivesNoClip) {
     LogCapture log;
     EXPECT_FALSE(AudioClip::FromBytes(test::kSineStereoOgg, 60, "cut.ogg"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "Audio clip cut.ogg: not an Ogg Vorbis stream"));
+}
+
+TEST(OggDecoding, MonoAndChainsOfOneLayoutDecodeWhole) {
+    auto mono = AudioClip::FromBytes(test::EncodeOgg({1, 22050, 5512, 440.0}), "mono.ogg");
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->channels(), 1);
+    EXPECT_EQ(mono->samples(), 5512);
+    EXPECT_NEAR(test::MeasureFrequency(mono->data(), 1, 0, 22050), 440.0, 5.0);
+
+    auto chain = test::EncodeOgg({2, 22050, 5512, 440.0}, 1);
+    const auto second = test::EncodeOgg({2, 22050, 11025, 440.0}, 2);
+    chain.insert(chain.end(), second.begin(), second.end());
+    auto chained = AudioClip::FromBytes(chain, "chain.ogg");
+    ASSERT_TRUE(chained);
+    EXPECT_EQ(chained->channels(), 2);
+    EXPECT_EQ(chained->samples(), 5512 + 11025);
+}
+
+TEST(OggDecoding, LayoutsAClipCannotHoldAreRefused) {
+    auto chain = [](const test::OggLink& a, const test::OggLink& b) {
+        auto bytes = test::EncodeOgg(a, 1);
+        const auto more = test::EncodeOgg(b, 2);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {test::EncodeOgg({3, 22050, 2048, 440.0}), "3 channels (only mono and stereo play)"},
+        {chain({1, 22050, 2048, 440.0}, {2, 22050, 2048, 440.0}),
+         "a chained stream changes from mono at 22050 Hz to stereo at 22050 Hz"},
+        {chain({2, 22050, 2048, 440.0}, {2, 44100, 2048, 440.0}),
+         "a chained stream changes from stereo at 22050 Hz to stereo at 44100 Hz"},
+    };
+    for (const auto& c : cases) {
+        PcmData pcm;
+        std::string error;
+        EXPECT_FALSE(DecodeOgg(c.bytes.data(), c.bytes.size(), pcm, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    // The length cap holds whatever the stream says of itself; a small cap shows it without minutes of audio.
+    const auto second = test::EncodeOgg({2, 22050, 22050, 440.0});
+    PcmData pcm;
+    std::string error;
+    EXPECT_FALSE(DecodeOgg(second.data(), second.size(), pcm, error, 2 * 22050 - 1));
+    EXPECT_EQ(error, "decodes to more than 44099 samples, the most a clip may hold");
+    EXPECT_TRUE(DecodeOgg(second.data(), second.size(), pcm, error, 2 * 22050));
+    LogCapture log;
+    EXPECT_FALSE(AudioClip::FromBytes(cases[0].bytes, "surround.ogg"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Audio clip surround.ogg: 3 channels (only mono and stereo play)"));
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+{"name":"Audio","components":[{"type":"AudioMixerManager"}]}

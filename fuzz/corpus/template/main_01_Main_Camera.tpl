@@ -1,0 +1,1 @@
+{"name":"Main Camera","tag":"MainCamera","position":[0,20,0],"rotation":[90,0,0],"components":[{"type":"Camera","fieldOfView":55,"nearClipPlane":0.3,"farClipPlane":200,"clearFlags":"Skybox"}]}

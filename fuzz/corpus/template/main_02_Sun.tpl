@@ -1,0 +1,1 @@
+{"name":"Sun","rotation":[58,-35,0],"components":[{"type":"Light","color":[1.0,0.96,0.9,1.0],"intensity":1.1,"shadows":"Soft","shadowStrength":0.55,"shadowSoftness":1.5}]}
