@@ -12,7 +12,35 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+// Copying, comparing, writing and freeing a document recurse once per level, so a deeper one from outside
+// would overflow the stack; no document of the game comes near this.
+constexpr int kMaxDepth = 512;
+
+void checkDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                throw JsonError("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+} // namespace
+
 Json ParseJson(std::string_view text) {
+    checkDepth(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -21,6 +49,7 @@ Json ParseJson(std::string_view text) {
 }
 
 OrderedJson ParseOrderedJson(std::string_view text) {
+    checkDepth(text);
     try {
         return OrderedJson::parse(text.begin(), text.end());
     } catch (const OrderedJson::exception& e) {
