@@ -245,9 +245,9 @@ const std::vector<Case>& Cases() {
         {"NameWithPercentEncodedDots", [](Stage& s) { s.levelOneModel("%2e%2e/%2e%2e/outside/percent.maze"); },
          Outcome::Home, {"AssetsLoader: refused unsafe resource path"}, levelRefused},
         {"NameWithAComponentOverNameMax", [](Stage& s) { s.levelOneModel(kLongComponent); }, Outcome::Home,
-         {"文件写入失败:"}, levelPlaysUncached},
-        {"NameLongerThanPathMax", [](Stage& s) { s.levelOneModel(longPath()); }, Outcome::Home, {"文件写入失败:"},
-         levelPlaysUncached},
+         {"文件写入失败:", " Error:File name too long"}, levelPlaysUncached},
+        {"NameLongerThanPathMax", [](Stage& s) { s.levelOneModel(longPath()); }, Outcome::Home,
+         {"文件写入失败:", " Error:File name too long"}, levelPlaysUncached},
         {"NameOfTenThousandCharacters", [](Stage& s) { s.levelOneModel("reboot/levels/" + std::string(10000, 'c')); },
          Outcome::Home, {"AssetsLoader下载CDN Asset错误:HTTP/1.1 414"}, levelRefused},
     };

@@ -32,7 +32,6 @@ bool HostileServer::pause(std::chrono::milliseconds d) {
 }
 
 void HostileServer::serve(const httplib::Request& req, httplib::Response& res) {
-    ++hits_;
     Answer a;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -62,7 +61,6 @@ void HostileServer::serve(const httplib::Request& req, httplib::Response& res) {
                 sink.done();
                 return true;
             }
-            streamed_ += chunk.size();
             return sink.write(chunk.data(), chunk.size());
         });
         return;
@@ -72,7 +70,6 @@ void HostileServer::serve(const httplib::Request& req, httplib::Response& res) {
                 sink.done();
                 return true;
             }
-            ++streamed_;
             return sink.write(&body[offset % body.size()], 1);
         });
         return;

@@ -8,7 +8,6 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -48,9 +47,6 @@ public:
 
     void answer(const std::string& path, Answer a);
     void fallback(std::string body);
-    int hits() const { return hits_; }
-    // Bytes handed to the socket by endless and trickled answers.
-    size_t streamed() const { return streamed_; }
 
 private:
     void serve(const httplib::Request& req, httplib::Response& res);
@@ -63,8 +59,6 @@ private:
     bool stopping_ = false;
     std::map<std::string, Answer> answers_;
     std::optional<std::string> fallback_;
-    std::atomic<int> hits_{0};
-    std::atomic<size_t> streamed_{0};
     // Last: it stops the server before anything the handlers use goes.
     std::unique_ptr<ServerRunner> runner_;
 };
