@@ -85,10 +85,11 @@ static void installSdk(const Options& o) {
 }
 
 // The demo: the autopilot lives beside the game on its own persistent object and prints a line per level.
-static void startAutoPilot() {
+static void startAutoPilot(int rounds) {
     tw::GameObject* host = tw::GameObject::Create("AutoPilot");
     host->DontDestroyOnLoad();
     auto* pilot = host->AddComponent<AutoPilot>();
+    pilot->rounds = rounds;
     pilot->onLevel = [](const AutoPilot::LevelResult&, const std::string& line) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
@@ -150,7 +151,7 @@ int RunApp(const Options& options) {
     if (options.autoplay) {
         // The demo's own lines go to the console; the rest of the story is in the log file.
         if (headless) tw::Log::SetConsoleLevel(tw::LogLevel::Error);
-        startAutoPilot();
+        startAutoPilot(options.rounds);
     }
 
     long frames = options.frames;

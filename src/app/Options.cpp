@@ -13,6 +13,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
         ->capture_default_str();
     cli.add_option("--scene", o.scene, "Open this scene instead of the game");
     cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play the levels one after another, a line per level");
+    cli.add_option("--rounds", o.rounds, "With --autoplay: play all the levels this many times in a row (a long demo)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     cli.add_option("--tilt-script", o.tiltScript, "Take the device tilt from this tilt script (replays, demos)");
     cli.add_flag("--no-tilt", o.noTilt, "Act as a device without a gyroscope");
     cli.add_option("--sdk", o.sdk, "Behaviour of the simulated native SDK (desktop only)")

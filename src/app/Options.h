@@ -12,6 +12,7 @@ struct Options {
     std::string contentServer = "http://127.0.0.1:8480";
     std::string scene;
     bool autoplay = false; // the self-playing demo
+    int rounds = 1;        // times the demo plays every level, one round after the other
     std::string tiltScript; // play the tilt from this file instead of the device
     bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
     // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr double kRemoteTimeout = 3.0;
+// A boot configuration is a few KB; a larger answer is refused before it is read, parsed or cached.
+constexpr size_t kConfigMaxBytes = size_t{1} << 20;
 
 // A remote or cached copy that passes the document test but does not read counts as not accepted.
 std::optional<GameRoot::Document> readHotDocument(const std::string& body, const std::string& where) {
@@ -88,7 +90,7 @@ tw::Task<void> GameRoot::BootRoutine() {
     tw::QualitySettings::setVSyncCount(1);
 
     // The packaged copy: part of the build, it must be valid.
-    auto packaged = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/game.json");
+    auto packaged = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/game.json", 0, kConfigMaxBytes);
     co_await packaged;
     if (!packaged->success()) {
         tw::Log::Error("本地文件gamejson读取失败，无法游戏" + packaged->error());
@@ -118,7 +120,7 @@ tw::Task<void> GameRoot::BootRoutine() {
     const std::string remoteUrl = globalMain::Url() + "/game.json";
     bool accepted = false;
     {
-        auto remote = tw::WebRequest::Get(remoteUrl, kRemoteTimeout);
+        auto remote = tw::WebRequest::Get(remoteUrl, kRemoteTimeout, kConfigMaxBytes);
         co_await remote;
         if (!remote->success()) {
             tw::Log::Warning("Http获取远程文件失败: " + remote->error() + " , Url:" + remoteUrl);
@@ -144,7 +146,7 @@ tw::Task<void> GameRoot::BootRoutine() {
     // The cached copy, only when the server's was not accepted.
     if (!accepted) {
         const std::string cachePath = Functions::GetLocalPath() + "/main/game.json";
-        auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout);
+        auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout, kConfigMaxBytes);
         co_await cached;
         if (!cached->success()) {
             tw::Log::Warning("获取缓存失败：" + cached->error() + " , Path:" + cachePath);

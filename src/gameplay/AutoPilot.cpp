@@ -13,11 +13,16 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/tasks/Time.h"
+#include "ui/MapGridAdapter.h"
 #include "ui/UIFinish.h"
 #include "ui/UIHome.h"
+#include "ui/UIMain.h"
+#include "ui/UIMap.h"
+#include "ui/UIMapOne.h"
 
 #include "platform/core/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -178,17 +183,55 @@ void AutoPilot::Update() {
         phase_ = gm->GameStat == 3 ? Phase::Finished : Phase::WaitLevel;
         phaseAt_ = now;
         break;
-    case Phase::Finished:
+    case Phase::Finished: {
         gravity_ = {0, 0, -1};
         if (now - phaseAt_ < 1.2) break;
-        if ((levelsToPlay > 0 && wins_ >= levelsToPlay) || (levelsToPlay == 0 && playedLevel_ >= LevelCFG::MaxId)) {
+        const bool lastOfRound = playedLevel_ >= LevelCFG::MaxId;
+        if (lastOfRound) ++roundsDone_;
+        if ((levelsToPlay > 0 && wins_ >= levelsToPlay) || (levelsToPlay == 0 && roundsDone_ >= std::max(1, rounds))) {
             if (quitWhenDone && tw::Engine::Current()) tw::Engine::Current()->requestQuit();
             setEnabled(false);
             break;
         }
+        wanted_ = lastOfRound ? 1 : playedLevel_ + 1;
         if (UIFinish::inst && UIFinish::inst->shown()) UIFinish::inst->OnNext();
         else gm->BackMain(false, 0);
-        phase_ = Phase::WaitLevel;
+        // Next brings the level reached; an older level is chosen on the level map.
+        pickFrames_ = 0;
+        phase_ = gm->lastlv == wanted_ ? Phase::WaitLevel : Phase::PickLevel;
         break;
     }
+    case Phase::PickLevel:
+        gravity_ = {0, 0, -1};
+        if (pickLevel()) phase_ = Phase::WaitLevel;
+        break;
+    }
+}
+
+bool AutoPilot::pickLevel() {
+    GameManager* gm = GameManager::inst;
+    UIMap* map = UIMap::inst.get();
+    const auto& ids = LevelCFG::LISTS;
+    const auto at = std::find(ids.begin(), ids.end(), wanted_);
+    ++pickFrames_;
+    if (!map || !map->adapter || !UIMain::inst || at == ids.end() || pickFrames_ > 30) {
+        // No map to choose on: go to the level directly.
+        tw::Log::Warning("Autopilot: level " + std::to_string(wanted_) + " chosen without the level map");
+        if (map) map->Hide();
+        gm->BackMain(false, wanted_);
+        return true;
+    }
+    const int index = static_cast<int>(at - ids.begin());
+    if (!map->shown()) {
+        UIMain::inst->OnMap();
+        return false;
+    }
+    // The grid lays its cells out in its late update: scroll one frame, press the next.
+    auto* cell = static_cast<MyGridItemViewsHolder*>(map->adapter->cellForItem(index));
+    if (!cell || !cell->mapone || !cell->mapone->btnLevel) {
+        map->adapter->ScrollTo(index);
+        return false;
+    }
+    cell->mapone->btnLevel->onClick.Invoke("AutoPilot");
+    return true;
 }

@@ -1,7 +1,8 @@
 // The self-playing demo: reads the loaded maze back through the physics (floor, wall or hole under every
 // cell), plans a route through every star to the destination, and tilts the virtual device to roll the
 // ball along it through the real physics. It starts each level, goes on to the next after a win, and prints
-// a line per level.
+// a line per level. After the last level it can start again from the first, choosing each level on the level
+// map as a player replaying old levels does.
 #pragma once
 
 #include "gameplay/AutoPilotPlan.h"
@@ -22,8 +23,12 @@ public:
     };
     // Called for every level played (after a win, or a fall), with the line it prints.
     std::function<void(const LevelResult&, const std::string&)> onLevel;
-    // Stop (and ask the engine to quit) after this many wins; 0 plays every level once.
+    // Stop (and ask the engine to quit) after this many wins; 0 plays every level `rounds` times.
     int levelsToPlay = 0;
+    // Times every level is played, one round after the other (with levelsToPlay 0).
+    int rounds = 1;
+    // Rounds whose last level has been won.
+    int roundsDone() const { return roundsDone_; }
     bool quitWhenDone = true;
 
     // The device tilt the pilot asks for now, in the device frame.
@@ -36,8 +41,10 @@ public:
     static std::string Describe(const LevelResult& result);
 
 private:
-    enum class Phase { WaitLevel, Settle, Rolling, Finished };
+    enum class Phase { WaitLevel, Settle, Rolling, Finished, PickLevel };
     bool readMaze();
+    // One step of choosing `wanted_` on the level map; true once the level's load has begun.
+    bool pickLevel();
     void steer();
     void finishLevel(bool won);
 
@@ -51,4 +58,7 @@ private:
     int wins_ = 0;
     int playedLevel_ = 0;
     int settleFrames_ = 0;
+    int roundsDone_ = 0;
+    int wanted_ = 0;
+    int pickFrames_ = 0;
 };

@@ -1,5 +1,3 @@
-#include "app/ComponentCatalog.h"
-#include "app/Scenes.h"
 #include "boot/GameMain.h"
 #include "boot/GameRoot.h"
 #include "boot/RebootManager.h"
@@ -25,6 +23,7 @@
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/TableServer.h"
+#include "support/WholeGameFixture.h"
 #include "ui/UIHome.h"
 #include "ui/UIManager.h"
 #include "../resources/DataFiles.h"
@@ -34,23 +33,8 @@ namespace {
 using tw::LogLevel;
 
 // The real game from its first scene, headless, on the packaged data folder the build makes.
-class WholeStartTest : public tw::test::EngineFixture {
+class WholeStartTest : public tw::test::WholeGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        RegisterAllComponents();
-        RegisterScenes();
-        physics = std::make_unique<tw::PhysicsWorld>();
-        engine->addModule(physics.get());
-        GameRoot::ResetState();
-        Language::langXML.clear();
-    }
-    void TearDown() override {
-        globalMain::SetContentServerRoot("http://127.0.0.1:8480");
-        engine.reset();
-        physics.reset();
-        EngineFixture::TearDown();
-    }
 
     // Opens the first scene and runs until the level controller has shown the home screen.
     void start() {
@@ -71,15 +55,9 @@ protected:
         appData = std::move(keep);
         tw::AppFolders::setAppDataPath(appData->path());
         tw::Prefs::Reload();
-        RegisterScenes();
-        physics = std::make_unique<tw::PhysicsWorld>();
-        engine->addModule(physics.get());
-        GameRoot::ResetState();
-        Language::langXML.clear();
+        prepareGame();
         log.clear();
     }
-
-    std::unique_ptr<tw::PhysicsWorld> physics;
 };
 
 TEST_F(WholeStartTest, FromThePackagedDataEveryStepOfTheStartComesInOrder) {

@@ -3,11 +3,14 @@
 // released. It stops when asked, when destroyed, and by itself after a bounded lifetime.
 #pragma once
 
+#include "support/ServerRunner.h"
+
 #include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,34 +23,14 @@ public:
     explicit TableServer(std::chrono::seconds lifetime = std::chrono::seconds(120)) {
         server_.set_keep_alive_max_count(1);
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        // The socket listens from here on: a connection made before the accept loop runs waits in the backlog.
-        listener_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the accept loop runs would be lost, and the loop would then wait for ever.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        watchdog_ = std::thread([this, lifetime] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait_for(lock, lifetime, [this] { return stopping_; });
-            stopping_ = true;
-            changed_.notify_all();
-            lock.unlock();
-            server_.stop();
-        });
+        runner_ = std::make_unique<ServerRunner>(server_, lifetime, [this] { wake(); });
+        port_ = runner_->port();
     }
     ~TableServer() { stop(); }
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        if (watchdog_.joinable()) watchdog_.join();
-        if (listener_.joinable()) listener_.join();
-    }
+    void stop() { runner_->stop(); }
 
     int port() const { return port_; }
     // Scheme, host and port, as the content-server root setting takes it.
@@ -82,6 +65,13 @@ public:
     }
 
 private:
+    void wake() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
     void answer(const httplib::Request& req, httplib::Response& res) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++hits_[req.path];
@@ -97,14 +87,14 @@ private:
 
     httplib::Server server_;
     int port_ = -1;
-    std::thread listener_;
-    std::thread watchdog_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
     std::map<std::string, std::string> files_;
     std::map<std::string, int> hits_;
     std::set<std::string> held_;
+    // Last: it stops the server before anything the handlers use goes.
+    std::unique_ptr<ServerRunner> runner_;
 };
 
 } // namespace tw::test

@@ -16,6 +16,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     GameObject* raw = obj.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
         raw->scene_ = parent->scene_;
         parent->children_.push_back(std::move(obj));
     } else {
@@ -28,16 +29,16 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
 
 Scene* GameObject::scene() const { return scene_; }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& ch : children_) ch->refreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActive(nowActive);
 }
@@ -144,6 +145,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent) newParent->children_.push_back(std::move(self));
     else scene->roots_.push_back(std::move(self));
     setSceneRecursive(*this, scene, [](GameObject& o, Scene* s) { o.scene_ = s; });
+    refreshActiveInHierarchy();
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

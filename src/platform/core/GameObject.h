@@ -45,7 +45,7 @@ public:
     void SetAsLastSibling();
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     int layer() const { return layer_; }
@@ -111,6 +111,8 @@ private:
     GameObject(std::string name);
     Component* attach(std::unique_ptr<Component> component);
     void propagateActive(bool becameActive);
+    // Recomputes the cached hierarchy state of this object and its descendants.
+    void refreshActiveInHierarchy();
     std::unique_ptr<GameObject> detach();
 
     std::string name_;
@@ -121,6 +123,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const TemplateNode> source_;
     bool activeSelf_ = true;
+    // Cached: every phase of every frame asks it of every component.
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool dying_ = false;
     int layer_ = 0;

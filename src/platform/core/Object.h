@@ -18,6 +18,8 @@ public:
     Object& operator=(const Object&) = delete;
 
     int GetInstanceID() const { return instanceId_; }
+    // Objects (scene objects and components) that exist now, destroyed or not yet freed included.
+    static int LiveCount();
     const std::shared_ptr<ObjectLife>& life() const { return life_; }
     bool alive() const { return life_->alive; }
 

@@ -6,15 +6,28 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tw {
 namespace {
 
-size_t writeBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::vector<uint8_t>*>(user);
-    body->insert(body->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
-    return size * count;
+std::string tooLarge(size_t limit) { return "response body larger than " + std::to_string(limit) + " bytes"; }
+
+} // namespace
+
+// Refusing the bytes (a short count) makes curl end the transfer at once.
+size_t WebClient::writeBody(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<WebRequest*>(user);
+    const size_t n = size * count;
+    if (n > r->maxBody_ - std::min(r->maxBody_, r->body_.size())) {
+        r->bodyTooLarge_ = true;
+        return 0;
+    }
+    r->body_.insert(r->body_.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
+    return n;
 }
+
+namespace {
 
 std::string reasonPhrase(long code) {
     switch (code) {
@@ -36,10 +49,11 @@ bool isFileUrl(const std::string& url) { return url.rfind("file://", 0) == 0; }
 
 } // namespace
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, double timeoutSeconds) {
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, double timeoutSeconds, size_t maxBodyBytes) {
     std::shared_ptr<WebRequest> r(new WebRequest());
     r->url_ = url;
-    r->timeout_ = timeoutSeconds;
+    r->timeout_ = timeoutSeconds == 0 ? kDefaultTimeoutSeconds : timeoutSeconds;
+    r->maxBody_ = maxBodyBytes == 0 ? kDefaultMaxBodyBytes : maxBodyBytes;
     r->startedAt_ = Time::realtimeSinceStartup();
     WebClient::Main().enqueue(r);
     return r;
@@ -86,11 +100,22 @@ void WebClient::finish(WebRequest& r, bool success, std::string error) {
 }
 
 void WebClient::start(const std::shared_ptr<WebRequest>& r) {
+    // The C layers below would silently cut the URL at the NUL and fetch another file.
+    if (r->url_.find('\0') != std::string::npos) {
+        finish(*r, false, "URL contains a NUL byte");
+        return;
+    }
     if (isFileUrl(r->url_)) {
         std::string path = r->url_.substr(7);
         std::string error;
         if (files::DirectoryExists(path)) {
             finish(*r, false, "Cannot read a folder: " + path);
+            return;
+        }
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > r->maxBody_) {
+            finish(*r, false, tooLarge(r->maxBody_) + ": " + path);
             return;
         }
         auto bytes = files::ReadAll(path, &error);
@@ -106,7 +131,9 @@ void WebClient::start(const std::shared_ptr<WebRequest>& r) {
     r->easy_ = easy;
     curl_easy_setopt(easy, CURLOPT_URL, r->url_.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r->body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
+    // A declared length over the limit fails before any byte of the body arrives.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->maxBody_));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
@@ -136,7 +163,10 @@ void WebClient::poll() {
         long code = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         r->responseCode_ = code;
-        if (msg->data.result != CURLE_OK) {
+        if (r->bodyTooLarge_ || msg->data.result == CURLE_FILESIZE_EXCEEDED) {
+            r->Dispose();
+            finish(*r, false, tooLarge(r->maxBody_));
+        } else if (msg->data.result != CURLE_OK) {
             std::string text = r->errorBuffer_[0] ? r->errorBuffer_ : curl_easy_strerror(msg->data.result);
             finish(*r, false, text);
         } else if (code < 200 || code >= 300) {
@@ -150,7 +180,7 @@ void WebClient::poll() {
     double now = Time::realtimeSinceStartup();
     for (auto& r : active_)
         if (!r->done_ && r->timeout_ > 0 && now - r->startedAt_ >= r->timeout_) {
-            r->body_.clear();
+            r->Dispose();
             finish(*r, false, "Request timeout");
         }
     for (auto it = active_.begin(); it != active_.end();) {

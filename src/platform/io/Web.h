@@ -1,6 +1,8 @@
 // GET requests of http(s):// and file:// URLs on libcurl's multi interface, polled once per frame on the
 // main thread. Success means the transport worked and, for HTTP, the status was 2xx. A file:// request
 // completes inside one poll. Time-outs run on the engine's clock, so a manual clock drives them in tests.
+// Every request has a time-out and a body size limit, so no server (silent, trickling or endless) can hold
+// a load for ever or exhaust memory.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -15,8 +17,15 @@ namespace tw {
 
 class WebRequest {
 public:
-    // Starts the request; the next poll begins the transfer. timeoutSeconds <= 0: none.
-    static std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 0);
+    // Engine-clock seconds after which a request without a time-out of its own fails.
+    static constexpr double kDefaultTimeoutSeconds = 60;
+    // Largest body a request accepts unless it sets its own limit; the biggest resource is a few MB.
+    static constexpr size_t kDefaultMaxBodyBytes = size_t{32} << 20;
+
+    // Starts the request; the next poll begins the transfer. timeoutSeconds > 0: its own time-out; 0: the
+    // default; < 0: none. maxBodyBytes 0: the default. A larger body fails the request with the error
+    // "response body larger than N bytes" and is dropped as soon as it passes the limit.
+    static std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 0, size_t maxBodyBytes = 0);
     ~WebRequest();
 
     const std::string& url() const { return url_; }
@@ -47,6 +56,8 @@ private:
     std::string url_;
     double timeout_ = 0;
     double startedAt_ = -1;
+    size_t maxBody_ = kDefaultMaxBodyBytes;
+    bool bodyTooLarge_ = false;
     bool done_ = false;
     bool success_ = false;
     std::string error_;
@@ -77,6 +88,7 @@ private:
     friend class WebRequest;
     WebClient();
     void enqueue(std::shared_ptr<WebRequest> request);
+    static size_t writeBody(char* data, size_t size, size_t count, void* request);
     void start(const std::shared_ptr<WebRequest>& request);
     void finish(WebRequest& request, bool success, std::string error);
 

@@ -166,6 +166,7 @@ void SimulatedSdk::Impl::record(const Call& c) {
         Log::Info(line);
     else
         Log::Warning(line);
+    if (calls.size() >= 2 * kKeptCalls) calls.erase(calls.begin(), calls.end() - kKeptCalls);
     calls.push_back(c);
 
     OrderedJson j = OrderedJson::object();

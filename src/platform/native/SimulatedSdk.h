@@ -75,8 +75,11 @@ public:
 
     const Behaviour& behaviour() const;
     const Timing& timing() const;
+    // The most recent calls, oldest first: at least the last kKeptCalls, at most twice as many, so a long
+    // run's memory stays flat (the record file keeps them all).
+    static constexpr size_t kKeptCalls = 256;
     const std::vector<Call>& calls() const;
-    // The calls of one method name, in order.
+    // The kept calls of one method name, in order.
     std::vector<Call> callsOf(const std::string& method) const;
     void clearCalls();
     // Messages waiting for their time.

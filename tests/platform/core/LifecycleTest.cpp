@@ -71,6 +71,37 @@ TEST_F(LifecycleTest, DeactivationReachesChildrenButNotThoseAlreadyInactive) {
     EXPECT_EQ(calls, (std::vector<std::string>{"c.OnEnable", "s.Awake", "s.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, TheHierarchyStateFollowsEveryActivationAndReparenting) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", a);
+    GameObject* c = GameObject::Create("c", b);
+    GameObject* other = GameObject::Create("other");
+    auto states = [&] {
+        return std::vector<bool>{a->activeInHierarchy(), b->activeInHierarchy(), c->activeInHierarchy(),
+                                 other->activeInHierarchy()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    a->SetActive(false);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
+    // Made under an inactive parent, it is inactive in the hierarchy though active itself.
+    GameObject* d = GameObject::Create("d", c);
+    EXPECT_FALSE(d->activeInHierarchy());
+    EXPECT_TRUE(d->activeSelf());
+    // Moved out from under the inactive object, the subtree is active again; moved back, not.
+    b->SetParent(other);
+    EXPECT_EQ(states(), (std::vector<bool>{false, true, true, true}));
+    EXPECT_TRUE(d->activeInHierarchy());
+    other->SetActive(false);
+    EXPECT_FALSE(d->activeInHierarchy());
+    b->SetParent(nullptr);
+    EXPECT_TRUE(d->activeInHierarchy());
+    c->SetActive(false);
+    b->SetParent(a);
+    a->SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_FALSE(d->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameUnlessImmediate) {
     GameObject* o = GameObject::Create("doomed");
     Ref<GameObject> ref = o;

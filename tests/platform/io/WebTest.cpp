@@ -5,6 +5,8 @@
 #include "support/LoopbackServer.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace tw {
 namespace {
@@ -26,6 +28,25 @@ protected:
             while (!http.released() && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.set_content("late", "text/plain");
+        });
+        // Endless, in chunks, without a length: only the client's limit ends it (or the bound here).
+        http.server().Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'x');
+                if (http.released() || offset > (size_t{1} << 30)) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        // A length that claims far more than it sends.
+        http.server().Get("/claims", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(size_t{1} << 40, "application/octet-stream",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+        });
+        http.server().Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.get_param_value("n")), 'y'), "application/octet-stream");
         });
         http.start();
     }
@@ -72,6 +93,60 @@ TEST_F(WebTest, TheTimeOutFollowsTheEngineClock) {
     ASSERT_TRUE(r->isDone());
     EXPECT_FALSE(r->success());
     EXPECT_EQ(r->error(), "Request timeout");
+}
+
+TEST_F(WebTest, WithoutATimeOutOfItsOwnARequestEndsByTheDefaultOne) {
+    auto r = WebRequest::Get(http.url("/stall"));
+    step(WebRequest::kDefaultTimeoutSeconds * 1000 - 100);
+    EXPECT_FALSE(r->isDone());
+    step(200);
+    ASSERT_TRUE(r->isDone());
+    EXPECT_EQ(r->error(), "Request timeout");
+}
+
+TEST_F(WebTest, ABodyOverTheLimitFailsTheRequestAndIsDropped) {
+    const std::string defaultLimit = "response body larger than " + std::to_string(WebRequest::kDefaultMaxBodyBytes) + " bytes";
+    struct Case {
+        const char* what;
+        std::string url;
+        size_t limit;
+        std::string error; // "" for a success
+    };
+    const Case cases[] = {
+        {"an endless chunked body, default limit", http.url("/endless"), 0, defaultLimit},
+        {"an endless chunked body, own limit", http.url("/endless"), 100000, "response body larger than 100000 bytes"},
+        {"a declared length of a terabyte", http.url("/claims"), 0, defaultLimit},
+        {"exactly at the limit", http.url("/sized?n=1000"), 1000, ""},
+        {"one byte over the limit", http.url("/sized?n=1001"), 1000, "response body larger than 1000 bytes"},
+    };
+    for (const Case& c : cases) {
+        auto r = WebRequest::Get(c.url, 0, c.limit);
+        ASSERT_TRUE(runUntil([&] { return r->isDone(); }, 20000)) << c.what;
+        EXPECT_EQ(r->success(), c.error.empty()) << c.what;
+        EXPECT_EQ(r->error(), c.error) << c.what;
+        if (!c.error.empty()) EXPECT_TRUE(r->bytes().empty()) << c.what;
+    }
+}
+
+TEST_F(WebTest, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+    // Sparse: a terabyte on paper, nothing on the disk.
+    const std::string path = *appData / "huge.bin";
+    { std::ofstream(path, std::ios::binary).put('x'); }
+    std::filesystem::resize_file(path, size_t{1} << 40);
+    auto r = WebRequest::Get("file://" + path, 0, 1 << 20);
+    step();
+    ASSERT_TRUE(r->isDone());
+    EXPECT_FALSE(r->success());
+    EXPECT_EQ(r->error(), "response body larger than 1048576 bytes: " + path);
+}
+
+TEST_F(WebTest, AUrlWithANulByteIsRefusedNotCutShort) {
+    ASSERT_TRUE(files::WriteAtomic(*appData / "here.txt", std::string("local")));
+    auto r = WebRequest::Get("file://" + (*appData / "here.txt") + std::string(1, '\0') + "/../other");
+    step();
+    ASSERT_TRUE(r->isDone());
+    EXPECT_FALSE(r->success());
+    EXPECT_EQ(r->error(), "URL contains a NUL byte");
 }
 
 TEST_F(WebTest, FileUrlsCompleteWithinOnePoll) {

@@ -61,3 +61,23 @@ TEST(JsonRecordTest, WritingKeepsDeclarationOrderCompactly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(JsonParseTest, NestingIsBoundedSoNoDocumentCanOverflowTheStack) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(tw::ParseJson(nested(256)));
+    EXPECT_THROW(tw::ParseJson(nested(257)), tw::JsonError);
+    EXPECT_THROW(tw::ParseOrderedJson("{\"a\":" + nested(100000) + "}"), tw::JsonError);
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string deepText = "[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]";
+    EXPECT_EQ(tw::ParseJson(deepText)[0].get<std::string>().size(), 2001u);
+    try {
+        tw::ParseJson(nested(100000));
+        ADD_FAILURE() << "no error";
+    } catch (const tw::JsonError& e) {
+        EXPECT_STREQ(e.what(), "JSON nested deeper than 256 levels");
+    }
+}
+
+} // namespace

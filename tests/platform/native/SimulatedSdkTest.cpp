@@ -94,6 +94,25 @@ TEST_F(SimulatedSdkTest, RecordsEveryCallToTheLogAndTheCallsFile) {
     EXPECT_EQ(rows[3]["args"][1], 30);
 }
 
+TEST_F(SimulatedSdkTest, KeepsTheRecentCallsInMemoryAndAllOfThemInTheFile) {
+    const auto utils = JavaBridge::FindClass("com.velmor.tools.CommonUtils");
+    const JavaObject context = activity().Call("getApplicationContext").asObject();
+    auto lines = [] {
+        auto text = files::ReadText(SimulatedSdk::RecordPath());
+        return text ? std::count(text->begin(), text->end(), '\n') : 0;
+    };
+    const auto before = lines();
+    const int total = 5 * static_cast<int>(SimulatedSdk::kKeptCalls);
+    for (int i = 0; i < total; ++i) utils.CallStatic("vibrator", {context, JavaValue::Long(i)});
+    const auto& kept = sdk->calls();
+    ASSERT_GE(kept.size(), SimulatedSdk::kKeptCalls);
+    EXPECT_LE(kept.size(), 2 * SimulatedSdk::kKeptCalls);
+    // Oldest first, the newest last.
+    EXPECT_EQ(kept.back().args[1].asLong(), total - 1);
+    EXPECT_EQ(kept.front().args[1].asLong(), total - static_cast<int>(kept.size()));
+    EXPECT_EQ(lines(), before + total);
+}
+
 TEST_F(SimulatedSdkTest, RefusesArgumentsJavaWouldNotAccept) {
     JavaObject utils = JavaBridge::FindClass("com.velmor.tools.CommonUtils");
     JavaObject context = activity().Call("getApplicationContext").asObject();
