@@ -4,6 +4,7 @@
 #include "platform/tasks/Time.h"
 
 #include <SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -79,13 +80,9 @@ int freeFingerId() {
     }
 }
 
-bool ended(TouchPhase p) {
-    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
-}
+bool ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 
-void queue(RawEvent e) {
-    state().queue.push_back(e);
-}
+void queue(RawEvent e) { state().queue.push_back(e); }
 
 void setKey(int code, bool down) {
     auto& s = state();
@@ -145,10 +142,8 @@ void cancelAll() {
     auto& s = state();
     for (auto& t : s.active)
         if (!ended(t.touch.phase)) t.touch.phase = TouchPhase::Canceled;
-    for (int k = 0; k < kKeys; ++k)
-        setKey(k, false);
-    for (int b = 0; b < kMouseButtons; ++b)
-        setButton(b, false);
+    for (int k = 0; k < kKeys; ++k) setKey(k, false);
+    for (int b = 0; b < kMouseButtons; ++b) setButton(b, false);
 }
 
 // Records the button and gives the pointer event the left button means, if any.
@@ -160,8 +155,8 @@ bool mouseButtonAsPointer(const RawEvent& e, RawEvent& pointer) {
     PointerKey key{Origin::Mouse, 0, 0};
     if (e.down) {
         // Shift + left drag steers the virtual tilt instead of touching.
-        bool steering =
-            s.keyHeld[static_cast<int>(KeyCode::LeftShift)] || s.keyHeld[static_cast<int>(KeyCode::RightShift)];
+        bool steering = s.keyHeld[static_cast<int>(KeyCode::LeftShift)] ||
+                        s.keyHeld[static_cast<int>(KeyCode::RightShift)];
         if (!s.mouseActsAsTouch || steering) return false;
         pointer = {RawKind::PointerDown, key, -1, e.position};
     } else {
@@ -178,42 +173,25 @@ KeyCode keyFromScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
     switch (sc) {
-    case SDL_SCANCODE_0:
-        return KeyCode::Alpha0;
-    case SDL_SCANCODE_LEFT:
-        return KeyCode::LeftArrow;
-    case SDL_SCANCODE_RIGHT:
-        return KeyCode::RightArrow;
-    case SDL_SCANCODE_UP:
-        return KeyCode::UpArrow;
-    case SDL_SCANCODE_DOWN:
-        return KeyCode::DownArrow;
-    case SDL_SCANCODE_SPACE:
-        return KeyCode::Space;
+    case SDL_SCANCODE_0: return KeyCode::Alpha0;
+    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+    case SDL_SCANCODE_SPACE: return KeyCode::Space;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        return KeyCode::Return;
+    case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
-        return KeyCode::Escape;
-    case SDL_SCANCODE_BACKSPACE:
-        return KeyCode::Backspace;
-    case SDL_SCANCODE_TAB:
-        return KeyCode::Tab;
-    case SDL_SCANCODE_LSHIFT:
-        return KeyCode::LeftShift;
-    case SDL_SCANCODE_RSHIFT:
-        return KeyCode::RightShift;
-    case SDL_SCANCODE_LCTRL:
-        return KeyCode::LeftControl;
-    case SDL_SCANCODE_RCTRL:
-        return KeyCode::RightControl;
-    case SDL_SCANCODE_LALT:
-        return KeyCode::LeftAlt;
-    case SDL_SCANCODE_RALT:
-        return KeyCode::RightAlt;
-    default:
-        return KeyCode::None;
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
+    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+    case SDL_SCANCODE_TAB: return KeyCode::Tab;
+    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
+    case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::None;
     }
 }
 
@@ -246,22 +224,16 @@ glm::vec2 fromNormalized(float x, float y) {
 
 int mouseButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_RIGHT:
-        return 1;
-    case SDL_BUTTON_MIDDLE:
-        return 2;
-    default:
-        return -1;
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
     }
 }
 
 } // namespace
 
-int Input::touchCount() {
-    return static_cast<int>(state().touches.size());
-}
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
 
 Touch Input::GetTouch(int index) {
     const auto& t = state().touches;
@@ -269,40 +241,20 @@ Touch Input::GetTouch(int index) {
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() {
-    return state().touches;
-}
+const std::vector<Touch>& Input::touches() { return state().touches; }
 
-glm::vec2 Input::mousePosition() {
-    return state().mouse;
-}
+glm::vec2 Input::mousePosition() { return state().mouse; }
 
-bool Input::GetMouseButton(int b) {
-    return b >= 0 && b < kMouseButtons && state().buttonHeld[b];
-}
-bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < kMouseButtons && state().buttonDown[b];
-}
-bool Input::GetMouseButtonUp(int b) {
-    return b >= 0 && b < kMouseButtons && state().buttonUp[b];
-}
-void Input::setMouseActsAsTouch(bool on) {
-    state().mouseActsAsTouch = on;
-}
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && state().buttonHeld[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && state().buttonDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && state().buttonUp[b]; }
+void Input::setMouseActsAsTouch(bool on) { state().mouseActsAsTouch = on; }
 
-bool Input::GetKey(KeyCode k) {
-    return state().keyHeld[static_cast<size_t>(k)];
-}
-bool Input::GetKeyDown(KeyCode k) {
-    return state().keyDown[static_cast<size_t>(k)];
-}
-bool Input::GetKeyUp(KeyCode k) {
-    return state().keyUp[static_cast<size_t>(k)];
-}
+bool Input::GetKey(KeyCode k) { return state().keyHeld[static_cast<size_t>(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return state().keyDown[static_cast<size_t>(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return state().keyUp[static_cast<size_t>(k)]; }
 
-const std::string& Input::inputString() {
-    return state().typed;
-}
+const std::string& Input::inputString() { return state().typed; }
 
 bool Input::anyKey() {
     const auto& s = state();
@@ -318,20 +270,11 @@ Gyroscope& Input::gyro() {
 void Input::SimulateTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
     RawKind kind;
     switch (phase) {
-    case TouchPhase::Began:
-        kind = RawKind::PointerDown;
-        break;
-    case TouchPhase::Moved:
-        kind = RawKind::PointerMove;
-        break;
-    case TouchPhase::Ended:
-        kind = RawKind::PointerUp;
-        break;
-    case TouchPhase::Canceled:
-        kind = RawKind::PointerCancel;
-        break;
-    default:
-        return;
+    case TouchPhase::Began: kind = RawKind::PointerDown; break;
+    case TouchPhase::Moved: kind = RawKind::PointerMove; break;
+    case TouchPhase::Ended: kind = RawKind::PointerUp; break;
+    case TouchPhase::Canceled: kind = RawKind::PointerCancel; break;
+    default: return;
     }
     queue({kind, {Origin::Simulated, 0, fingerId}, fingerId, position});
 }
@@ -373,9 +316,9 @@ void Input::SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidt
 
 void Input::BeginFrame() {
     auto& s = state();
-    s.active.erase(
-        std::remove_if(s.active.begin(), s.active.end(), [](const ActiveTouch& t) { return ended(t.touch.phase); }),
-        s.active.end());
+    s.active.erase(std::remove_if(s.active.begin(), s.active.end(),
+                                  [](const ActiveTouch& t) { return ended(t.touch.phase); }),
+                   s.active.end());
     for (auto& t : s.active) {
         t.touch.phase = TouchPhase::Stationary;
         t.touch.deltaPosition = glm::vec2(0.f);
@@ -430,7 +373,7 @@ void Input::HandleEvent(const SDL_Event& ev) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         refreshMetrics(ev.tfinger.windowID);
-        RawKind kind = ev.type == SDL_FINGERDOWN ? RawKind::PointerDown
+        RawKind kind = ev.type == SDL_FINGERDOWN   ? RawKind::PointerDown
                        : ev.type == SDL_FINGERUP ? RawKind::PointerUp
                                                  : RawKind::PointerMove;
         PointerKey key{Origin::Finger, static_cast<int64_t>(ev.tfinger.touchId),
@@ -466,15 +409,9 @@ void Input::ApplyQueued() {
         case RawKind::PointerDown:
         case RawKind::PointerMove:
         case RawKind::PointerUp:
-        case RawKind::PointerCancel:
-            pointer(e);
-            break;
-        case RawKind::Key:
-            setKey(e.code, e.down);
-            break;
-        case RawKind::Text:
-            s.typed += e.text;
-            break;
+        case RawKind::PointerCancel: pointer(e); break;
+        case RawKind::Key: setKey(e.code, e.down); break;
+        case RawKind::Text: s.typed += e.text; break;
         case RawKind::MouseButton: {
             RawEvent p{RawKind::PointerMove};
             if (mouseButtonAsPointer(e, p)) pointer(p);
@@ -484,14 +421,11 @@ void Input::ApplyQueued() {
             s.mouse = e.position;
             pointer({RawKind::PointerMove, {Origin::Mouse, 0, 0}, -1, e.position});
             break;
-        case RawKind::CancelAll:
-            cancelAll();
-            break;
+        case RawKind::CancelAll: cancelAll(); break;
         }
     }
     s.touches.clear();
-    for (const auto& t : s.active)
-        s.touches.push_back(t.touch);
+    for (const auto& t : s.active) s.touches.push_back(t.touch);
 }
 
 void Input::Reset() {
@@ -509,8 +443,7 @@ void Input::CancelAll() {
     cancelAll();
     auto& s = state();
     s.touches.clear();
-    for (const auto& t : s.active)
-        s.touches.push_back(t.touch);
+    for (const auto& t : s.active) s.touches.push_back(t.touch);
 }
 
 } // namespace tw

@@ -21,20 +21,11 @@ void UIInput::pollEvents() {
     for (const Touch& t : Input::touches()) {
         PointerPhase phase;
         switch (t.phase) {
-        case TouchPhase::Began:
-            phase = PointerPhase::Down;
-            break;
-        case TouchPhase::Moved:
-            phase = PointerPhase::Move;
-            break;
-        case TouchPhase::Ended:
-            phase = PointerPhase::Up;
-            break;
-        case TouchPhase::Canceled:
-            phase = PointerPhase::Cancel;
-            break;
-        default:
-            continue;
+        case TouchPhase::Began: phase = PointerPhase::Down; break;
+        case TouchPhase::Moved: phase = PointerPhase::Move; break;
+        case TouchPhase::Ended: phase = PointerPhase::Up; break;
+        case TouchPhase::Canceled: phase = PointerPhase::Cancel; break;
+        default: continue;
         }
         ui.postPointer({t.fingerId, phase, t.position});
     }
