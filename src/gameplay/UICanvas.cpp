@@ -103,8 +103,7 @@ void UICanvas::OnTheme() {
 
 void UICanvas::showTheme() {
     if (!btnTheme || !editor) return;
-    if (auto* label = btnTheme->gameObject().GetComponentInChildren<tw::Text>())
-        label->text = "Theme: " + editor->theme;
+    if (auto* label = btnTheme->gameObject().GetComponentInChildren<tw::Text>()) label->text = "Theme: " + editor->theme;
 }
 
 void UICanvas::SelectTool(char cell) {

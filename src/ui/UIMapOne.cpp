@@ -57,8 +57,7 @@ void UIMapOne::InitMapOne(int id) {
     // Ids below 1 have no star entry: shown without stars.
     const size_t entry = static_cast<size_t>(idx - 1);
     const int stars = idx >= 1 && entry < record.levelpass.size() ? record.levelpass[entry] : 0;
-    for (size_t j = 0; j < imgStarList.size(); ++j)
-        setActive(imgStarList[j].get(), static_cast<int>(j) < stars);
+    for (size_t j = 0; j < imgStarList.size(); ++j) setActive(imgStarList[j].get(), static_cast<int>(j) < stars);
     setActive(rectStars.get(), true);
     setActive(imgNew.get(), false);
     if (btnLevel) btnLevel->setEnabled(true);

@@ -64,13 +64,9 @@ void UISetting::VirbrateChanged(bool v) {
     click();
 }
 
-void UISetting::OnTerms() {
-    tw::OpenURL(Language::GetLang(1039));
-}
+void UISetting::OnTerms() { tw::OpenURL(Language::GetLang(1039)); }
 
-void UISetting::OnPrivacy() {
-    tw::OpenURL(Language::GetLang(1037));
-}
+void UISetting::OnPrivacy() { tw::OpenURL(Language::GetLang(1037)); }
 
 void UISetting::OnEgg() {
     if (UIEgg::inst) UIEgg::inst->Show();
