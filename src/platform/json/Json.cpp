@@ -13,13 +13,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 namespace {
-
 // Copying, writing and walking a document recurse once per level, so a deeper one could end the process on
 // a stack overflow. No document of ours comes near this; one that goes beyond is refused before parsing.
 constexpr int kMaxDepth = 256;
+} // namespace
 
 // Brackets outside strings: for any text that parses, this is the document's real depth.
-void checkDepth(std::string_view text) {
+void CheckJsonNesting(std::string_view text) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -38,10 +38,8 @@ void checkDepth(std::string_view text) {
     }
 }
 
-} // namespace
-
 Json ParseJson(std::string_view text) {
-    checkDepth(text);
+    CheckJsonNesting(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -50,7 +48,7 @@ Json ParseJson(std::string_view text) {
 }
 
 OrderedJson ParseOrderedJson(std::string_view text) {
-    checkDepth(text);
+    CheckJsonNesting(text);
     try {
         return OrderedJson::parse(text.begin(), text.end());
     } catch (const OrderedJson::exception& e) {

@@ -37,6 +37,8 @@ const J* FindMember(const J& object, std::string_view key) {
     return nullptr;
 }
 
+// Throws JsonError for a document nested deeper than 256 levels, for parsers of our own and of libraries.
+void CheckJsonNesting(std::string_view text);
 // Parses text; throws JsonError with the parser's message, or for a document nested deeper than 256 levels.
 Json ParseJson(std::string_view text);
 OrderedJson ParseOrderedJson(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/package/TextureDecode.h"
 #include "platform/physics/Colliders.h"
@@ -497,6 +498,12 @@ std::shared_ptr<ModelAsset> ModelAsset::FromGlb(const uint8_t* data, size_t size
     auto model = std::shared_ptr<ModelAsset>(new ModelAsset());
     model->name_ = name;
     try {
+        // tinygltf walks extras and extensions recursively; a deep one would overflow the stack.
+        if (size >= 20 && std::memcmp(data + 16, "JSON", 4) == 0) {
+            uint32_t chunk = 0;
+            std::memcpy(&chunk, data + 12, 4);
+            if (chunk <= size - 20) CheckJsonNesting({reinterpret_cast<const char*>(data + 20), chunk});
+        }
         if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, data, static_cast<unsigned int>(size), "")) {
             while (!err.empty() && err.back() == '\n') err.pop_back();
             return fail("not a binary glTF model (" + (err.empty() ? std::string("unreadable") : err) + ")");
