@@ -1,4 +1,4 @@
-// A linked GL program with its uniform locations looked up once. Internal to the GL renderer.
+// A linked GL program with its uniform locations looked up once, for the GL renderer and the UI's GL backend.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -19,6 +19,8 @@ public:
     // Compiles and links; false with the compiler's or linker's log in `log`.
     bool build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log);
     bool valid() const { return id_ != 0; }
+    // Lets go of the program without deleting it: its context may already be gone.
+    void abandon() { id_ = 0; }
     void use() const;
     int location(const std::string& name);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UIRendererGL.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/GlProgram.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
 
@@ -60,57 +61,26 @@ void releaseHandle(uint32_t handle) {
     glDeleteTextures(1, &h);
 }
 
-GLuint compile(GLenum kind, const std::string& source) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("UI shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
 
+UIRendererGL::UIRendererGL() = default;
+
 UIRendererGL::~UIRendererGL() {
-    if (program_) Log::Warning("UI renderer destroyed without Shutdown; its GL objects are left to the context");
+    if (!program_) return;
+    Log::Warning("UI renderer destroyed without Shutdown; its GL objects are left to the context");
+    program_->abandon();
 }
 
 bool UIRendererGL::Init(bool gles) {
     if (program_) return true;
     std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    GLuint vs = compile(GL_VERTEX_SHADER, header + kVertex);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, header + kFragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
+    auto program = std::make_unique<GlProgram>();
+    std::string log;
+    if (!program->build(header + kVertex, header + kFragment, log)) {
+        Log::Error("UI shader does not build: " + log);
         return false;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::Error(std::string("UI shader does not link: ") + log);
-        glDeleteProgram(p);
-        return false;
-    }
-    program_ = p;
-    screenLoc_ = glGetUniformLocation(p, "uScreen");
-    texLoc_ = glGetUniformLocation(p, "uTex");
+    program_ = std::move(program);
 
     GLuint vao = 0, vbo = 0, ibo = 0;
     glGenVertexArrays(1, &vao);
@@ -143,8 +113,8 @@ void UIRendererGL::Shutdown() {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
-    glDeleteProgram(program_);
-    program_ = vao_ = vbo_ = ibo_ = 0;
+    program_.reset();
+    vao_ = vbo_ = ibo_ = 0;
     if (Texture::gpuRelease == releaseHandle) Texture::gpuRelease = nullptr;
 }
 
@@ -211,9 +181,9 @@ void UIRendererGL::Draw(const UIDrawList& list, int widthPx, int heightPx) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(program_);
-    glUniform2f(screenLoc_, static_cast<float>(widthPx), static_cast<float>(heightPx));
-    glUniform1i(texLoc_, 0);
+    program_->use();
+    program_->set("uScreen", glm::vec2(static_cast<float>(widthPx), static_cast<float>(heightPx)));
+    program_->set("uTex", 0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UIVertex)),

@@ -9,12 +9,15 @@
 #include "platform/ui/DrawList.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tw {
 
+class GlProgram;
+
 class UIRendererGL final : public RenderOverlay {
 public:
-    UIRendererGL() = default;
+    UIRendererGL();
     ~UIRendererGL() override;
     UIRendererGL(const UIRendererGL&) = delete;
     UIRendererGL& operator=(const UIRendererGL&) = delete;
@@ -23,7 +26,7 @@ public:
     bool Init(bool gles = false);
     // Frees the GL objects and every texture uploaded through EnsureTexture; the context must still be current.
     void Shutdown();
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return program_ != nullptr; }
 
     // Draws the list into the bound framebuffer, which is `widthPx` x `heightPx`.
     void Draw(const UIDrawList& list, int widthPx, int heightPx);
@@ -36,8 +39,8 @@ public:
     static void ReleaseTextures();
 
 private:
-    uint32_t program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int screenLoc_ = -1, texLoc_ = -1;
+    std::unique_ptr<GlProgram> program_;
+    uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;
 };
 
 } // namespace tw
