@@ -254,14 +254,15 @@ std::optional<Fault> FindProblem(const Level& level) {
 
     std::vector<bool> seen = Reachable(level, *start, *destination);
     auto reached = [&](GridCell c) { return seen[static_cast<size_t>(c.row * level.columns + c.column)]; };
-    std::string from = "from the start (" + LineAndColumn(level, *start) +
-                       ") through floor cells without crossing the destination";
+    std::string from =
+        "from the start (" + LineAndColumn(level, *start) + ") through floor cells without crossing the destination";
     if (!reached(*destination))
         return AtCell(level, *destination, "the destination cannot be reached " + from,
                       "the destination cannot be reached from the start");
     for (GridCell star : level.cellsOf(mapcell::kStar))
         if (!reached(star))
-            return AtCell(level, star, "this star cannot be reached " + from, "a star cannot be reached from the start");
+            return AtCell(level, star, "this star cannot be reached " + from,
+                          "a star cannot be reached from the start");
     return std::nullopt;
 }
 
