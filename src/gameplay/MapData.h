@@ -3,25 +3,15 @@
 // saved map is a level the content tool builds as it stands.
 #pragma once
 
+#include "gameplay/LevelSource.h"
 #include "platform/core/Math.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-// The cells of a maze grid.
-namespace mapcell {
-inline constexpr char kWall = '#';
-inline constexpr char kFloor = '.';
-inline constexpr char kHole = 'o';
-inline constexpr char kStart = 'S';
-inline constexpr char kDestination = 'D';
-inline constexpr char kStar = '*';
-inline constexpr const char* kAll = "#.oSD*";
-} // namespace mapcell
-
 struct MapData {
-    static constexpr int kMaxStars = 3;
+    static constexpr int kMaxStars = levelsource::kMaxStars;
     // The colour sets the game's mazes come in.
     static const std::vector<std::string>& Themes();
 
@@ -48,12 +38,16 @@ struct MapData {
     // Sets origin, destination and stars from the grid.
     void UpdatePositions();
     // Why the ball could not play it, or "" when it can: exactly one start and one destination, at most
-    // three stars, and the destination and every star reachable from the start over open floor.
+    // three stars, and the destination and every star reachable from the start over open floor without
+    // touching the destination (which ends the level), as the content build checks it.
     std::string Problem() const;
 
     // The file text: "title: <mapName>", "theme: <theme>", "---", then the rows.
     std::string ToText() const;
     // Reads that text back, the sprite names left empty; nothing (and the reason in `error`) when it is not
-    // a map: an unknown header key or theme, no "---", an unknown cell, an empty grid.
+    // a map: an unknown or repeated header key, an unknown theme, no "---", an unknown cell, an empty grid.
     static std::optional<MapData> FromText(const std::string& text, std::string* error = nullptr);
+
+private:
+    levelsource::Level level() const;
 };

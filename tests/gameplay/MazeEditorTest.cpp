@@ -293,7 +293,9 @@ TEST(MapDataText, MalformedTextIsRefusedWithItsReason) {
                           Case{"theme: moon\n---\n#S#\n", "unknown theme \"moon\""},
                           Case{"size: 3\ntheme: sand\n---\n#\n", "unknown header key \"size\""},
                           Case{"just words\n---\n#\n", "\"key: value\""}, Case{"theme: ice\n---\n\n", "empty"},
-                          Case{"theme: ice\n---\n#S?\n", "unknown cell '?'"}}) {
+                          Case{"theme: ice\n---\n#S?\n", "unknown cell '?'"},
+                          Case{"theme: ice\ntheme: sand\n---\n#SD#\n", "line 2: a second \"theme\""},
+                          Case{"theme: ice\n---\n#SD#  \n", "line 3: unknown cell ' '"}}) {
         std::string error;
         EXPECT_FALSE(MapData::FromText(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
@@ -316,7 +318,10 @@ TEST(MapDataText, TheProblemsOfAMaze) {
          {Case{{"#S.D#"}, ""}, Case{{"#..D#"}, "no start"}, Case{{"#S.S#", "#D..#"}, "more than one start"},
           Case{{"#S..#"}, "no destination"}, Case{{"S****D"}, "more than three stars"},
           Case{{"S#D"}, "the destination cannot be reached"}, Case{{"SoD", "#*#"}, "the destination cannot be reached"},
-          Case{{"S.D", "###", "*.."}, "a star cannot be reached"}}) {
+          Case{{"S.D", "###", "*.."}, "a star cannot be reached"},
+          // Touching the destination ends the level, so a star behind it cannot be collected.
+          Case{{"S.D*"}, "a star cannot be reached"}, Case{{"S.D.", "###*"}, "a star cannot be reached"},
+          Case{{"S.D.", "#..*"}, ""}}) {
         MapData map;
         map.rows = c.rows;
         EXPECT_EQ(map.Problem().rfind(c.problem, 0), 0u) << c.rows[0] << " -> " << map.Problem();

@@ -89,4 +89,19 @@ TEST_F(MazeEditorLevelTest, AMazeTheEditorWarnsAboutIsOneTheContentBuildRefuses)
     EXPECT_THROW(buildSaved("cut in two"), tw::content::ContentError);
 }
 
+TEST_F(MazeEditorLevelTest, AStarOnlyBehindTheDestinationIsUnplayableToBoth) {
+    editor->Paint(9, 1, mapcell::kStart);
+    editor->Paint(1, 2, mapcell::kDestination);
+    editor->Paint(1, 1, mapcell::kStar);
+    editor->Paint(2, 1, mapcell::kWall);
+    EXPECT_EQ(editor->ToMapData().Problem(), "a star cannot be reached from the start");
+    try {
+        buildSaved("behind the goal");
+        ADD_FAILURE() << "built";
+    } catch (const tw::content::ContentError& e) {
+        EXPECT_EQ(e.location(), e.file() + ":5:2: ") << e.what();
+        EXPECT_NE(e.message().find("this star cannot be reached"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace

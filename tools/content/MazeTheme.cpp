@@ -1,5 +1,9 @@
 #include "content/MazeTheme.h"
 
+#include "gameplay/LevelSource.h"
+
+#include <algorithm>
+
 namespace tw::content {
 
 namespace {
@@ -15,19 +19,18 @@ constexpr MazeTheme kThemes[] = {
     {"night", "#34406a", "#6076b8", "#8c9fe3", "#10152e", "#0a0f24", "#2c3b70", 0.8f, 0.65f, 0.15f, 0.f},
 };
 
+// Every theme a level may name has its colours here, under the same name.
+static_assert(std::equal(std::begin(kThemes), std::end(kThemes), levelsource::kThemes.begin(),
+                         levelsource::kThemes.end(),
+                         [](const MazeTheme& theme, std::string_view name) { return theme.name == name; }),
+              "the colour table and levelsource::kThemes name the same themes in the same order");
+
 } // namespace
 
 const MazeTheme* FindMazeTheme(std::string_view name) {
     for (const MazeTheme& theme : kThemes)
         if (theme.name == name) return &theme;
     return nullptr;
-}
-
-std::string MazeThemeNames() {
-    std::string out;
-    for (const MazeTheme& theme : kThemes)
-        out += (out.empty() ? "" : ", ") + std::string(theme.name);
-    return out;
 }
 
 } // namespace tw::content

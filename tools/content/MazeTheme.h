@@ -1,7 +1,7 @@
-// The colour sets a level can choose with its "theme" header: floor, walls, their trims and the background sky.
+// The colours of each theme a level can choose with its "theme" header: floor, walls, their trims and the
+// background sky.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace tw::content {
@@ -17,7 +17,5 @@ struct MazeTheme {
 };
 
 const MazeTheme* FindMazeTheme(std::string_view name);
-// "meadow, sand, ..." for error messages.
-std::string MazeThemeNames();
 
 } // namespace tw::content

@@ -224,22 +224,6 @@ std::vector<uint32_t> triangles(int mode, const std::vector<uint32_t>& in) {
     return out;
 }
 
-// Smooth normals for a mesh that has none, from triangles whose fronts turn clockwise (our handedness).
-void computeNormals(MeshData& mesh) {
-    mesh.normals.assign(mesh.positions.size(), glm::vec3(0.f));
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        glm::vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
-        mesh.normals[a] += n;
-        mesh.normals[b] += n;
-        mesh.normals[c] += n;
-    }
-    for (auto& n : mesh.normals) {
-        float len = glm::length(n);
-        n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
-    }
-}
-
 std::shared_ptr<MeshData> convertPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, std::string name) {
     auto attr = [&](const char* key) {
         auto it = p.attributes.find(key);
@@ -294,7 +278,7 @@ std::shared_ptr<MeshData> convertPrimitive(const tinygltf::Model& m, const tinyg
     mesh->indices = triangles(p.mode, order);
     // Mirroring z turns every triangle over: reverse the winding to keep the fronts in front.
     for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
-    if (mesh->normals.empty()) computeNormals(*mesh);
+    if (mesh->normals.empty()) mesh->computeNormals();
     mesh->computeBounds();
     return mesh;
 }

@@ -17,7 +17,6 @@
 #include "platform/render/GlTextures.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Primitives.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScreenEffect.h"
 #include "platform/render/Shader.h"
@@ -177,7 +176,7 @@ struct GlRenderer::State {
         if (data->normals.size() != data->positions.size()) {
             normals.positions = data->positions;
             normals.indices = data->indices;
-            meshes::ComputeNormals(normals);
+            normals.computeNormals();
             n = &normals.normals;
         }
         for (size_t i = 0; i < vertices.size(); ++i) {

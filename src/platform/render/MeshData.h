@@ -20,6 +20,9 @@ struct MeshData {
     glm::vec3 boundsMax{0.f};
 
     void computeBounds();
+    // Smooth normals from the triangles (fronts clockwise, our handedness), for meshes that come without: each
+    // vertex gets the area-weighted mean of its triangles' normals, or straight up where they cancel out.
+    void computeNormals();
     // Whether the mesh is an axis-aligned box (8 distinct corners), so a box collider can stand in for it.
     bool isAxisAlignedBox(float tolerance = 1e-4f) const;
 };

@@ -193,19 +193,6 @@ std::shared_ptr<MeshData> Star(int points, float innerRatio, float thickness) {
     return finish(m, "Star");
 }
 
-void ComputeNormals(MeshData& mesh) {
-    mesh.normals.assign(mesh.positions.size(), glm::vec3(0.f));
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a >= mesh.positions.size() || b >= mesh.positions.size() || c >= mesh.positions.size()) continue;
-        glm::vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
-        mesh.normals[a] += n;
-        mesh.normals[b] += n;
-        mesh.normals[c] += n;
-    }
-    for (auto& n : mesh.normals) n = glm::dot(n, n) > 0.f ? glm::normalize(n) : glm::vec3(0, 1, 0);
-}
-
 } // namespace meshes
 
 const char* PrimitiveName(PrimitiveType type) {

@@ -24,8 +24,6 @@ std::shared_ptr<MeshData> Cube();
 std::shared_ptr<MeshData> Sphere(int segments = 48, int rings = 24);
 std::shared_ptr<MeshData> Cylinder(int segments = 40);
 std::shared_ptr<MeshData> Star(int points = 5, float innerRatio = 0.45f, float thickness = 0.32f);
-// Smooth normals from the triangles, for meshes that come without.
-void ComputeNormals(MeshData& mesh);
 } // namespace meshes
 
 // Meshes by name: the primitives under their type names, plus whatever is added.

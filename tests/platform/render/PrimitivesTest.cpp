@@ -70,8 +70,24 @@ TEST_F(PrimitivesTest, QuadFacesMinusZWithTextureUpAlongY) {
 TEST_F(PrimitivesTest, ComputedNormalsPointOutOfAClosedMesh) {
     MeshData cube = *MeshLibrary::Get(PrimitiveType::Cube);
     cube.normals.clear();
-    meshes::ComputeNormals(cube);
+    cube.computeNormals();
     for (size_t i = 0; i < cube.positions.size(); ++i) EXPECT_GT(glm::dot(cube.normals[i], cube.positions[i]), 0.f);
+}
+
+TEST_F(PrimitivesTest, ComputedNormalsSkipBrokenTrianglesAndPointUpWhereNoneIsFound) {
+    MeshData mesh;
+    mesh.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {5, 5, 5}};
+    // A clockwise floor triangle seen from above, one whose index runs past the vertices, one with no area.
+    mesh.indices = {0, 1, 2, 0, 1, 9, 1, 1, 1};
+    mesh.computeNormals();
+    ASSERT_EQ(mesh.normals.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mesh.normals[i], glm::vec3(0, 1, 0)) << i;
+    EXPECT_EQ(mesh.normals[3], glm::vec3(0, 1, 0)) << "a vertex no triangle uses";
+
+    mesh.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    mesh.indices = {0, 2, 1};
+    mesh.computeNormals();
+    EXPECT_EQ(mesh.normals[0], glm::vec3(0, -1, 0)) << "the other winding faces down";
 }
 
 TEST_F(PrimitivesTest, CreatedPrimitivesHaveTheirOwnMaterialAndCanBeCopied) {
