@@ -6,6 +6,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Sha256.h"
 #include "resources/AsyncLoader.h"
+#include "resources/Functions.h"
 #include "resources/DataFiles.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
@@ -163,9 +164,14 @@ TEST_F(AsyncLoaderDigestTest, ADamagedCachedFileIsGoneEvenWhenTheServerCannotRep
     answer(kPath, {"also rotten"});
     WebRequestPtr request = resLoad();
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request->success());
     EXPECT_FALSE(isCached(kPath));
     EXPECT_EQ(hitsOf(kPath), 3);
+    // The load goes on with the newest copy this device holds: the packaged V1.
+    ASSERT_TRUE(request->success());
+    EXPECT_EQ(request->url(), Functions::GetStreamAssetsPath() + "/V1/" + kName);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Fallback: " + kPath +
+                                                    " can be neither read from the cache nor downloaded; using the "
+                                                    "packaged V1/" + kName));
 }
 
 TEST_F(AsyncLoaderDigestTest, WithoutADigestLoadsAreUncheckedAsBefore) {
