@@ -173,7 +173,7 @@ int ContentServer::Start() {
     impl.server.set_tcp_nodelay(true);
     // A whole release is a few dozen files: one connection serves them all.
     impl.server.set_keep_alive_max_count(1000);
-    impl.server.set_keep_alive_timeout(5);
+    impl.server.set_keep_alive_timeout(impl.options.keepAliveSeconds);
     const char* host = "127.0.0.1";
     impl.port = impl.options.port == 0 ? impl.server.bind_to_any_port(host)
                                        : (impl.server.bind_to_port(host, impl.options.port) ? impl.options.port : -1);
