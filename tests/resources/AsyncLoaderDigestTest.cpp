@@ -118,8 +118,10 @@ TEST_P(DownloadDigestTest, ADownloadIsUsedAndCachedOnlyWhenItMatchesItsDigest) {
         EXPECT_EQ(test::ReadFile(cached(kPath)), kGood);
         EXPECT_FALSE(log.contains(LogLevel::Error, "AssetsLoader下载CDN Asset错误:"));
     } else {
-        EXPECT_FALSE(request->success());
-        EXPECT_TRUE(request->bytes().empty()) << "the bad bytes are not handed on";
+        // The bad bytes are not handed on: the load falls back to the packaged copy.
+        ASSERT_TRUE(request->success());
+        EXPECT_EQ(request->url(), Functions::GetStreamAssetsPath() + "/V1/" + kName);
+        EXPECT_NE(request->text(), kGood);
         EXPECT_FALSE(isCached(kPath)) << "nothing is cached";
         EXPECT_TRUE(log.contains(LogLevel::Error, "AssetsLoader下载CDN Asset错误:SHA-256 mismatch in all 3 downloads," +
                                                       server.url("/game/tiltwise/res/zh_window/" + kPath)));
