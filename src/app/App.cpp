@@ -2,6 +2,7 @@
 
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
+#include "boot/GameRoot.h"
 #include "boot/globalMain.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
@@ -155,11 +156,21 @@ int RunApp(const Options& options) {
     }
 
     long frames = options.frames;
-    // Without a display a run ends by itself: the demo when its last level is won, anything else soon.
-    if (frames < 0 && headless && !options.autoplay) frames = 600;
-    for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) {
-        if (manual) manual->advance(1.0 / 60.0);
+    // Without a display a run ends by itself: the demo when its last level is won, anything else soon, but not
+    // in the middle of a download (each one ends by its own time-out).
+    const bool endsBySelf = frames < 0 && headless && !options.autoplay;
+    if (endsBySelf) frames = 600;
+    auto& web = tw::WebClient::Main();
+    for (long i = 0; (frames < 0 || i < frames || (endsBySelf && web.activeCount() > 0)) && !engine.quitRequested();
+         ++i) {
+        if (manual) {
+            // The manual clock races ahead of any server: wait on its sockets (bounded) rather than spin.
+            web.waitForActivity(10);
+            manual->advance(1.0 / 60.0);
+        }
         engine.tick();
+        // Nobody can press Retry in a headless run.
+        if (headless && !GameRoot::failure.empty()) break;
     }
     if (renderer->screenshotPending())
         tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
@@ -171,5 +182,9 @@ int RunApp(const Options& options) {
         uiRenderer.Shutdown();
     }
     tw::InputDevices::Close();
+    if (headless && !GameRoot::failure.empty()) {
+        std::fprintf(stderr, "tiltwise: the start failed: %s\n", GameRoot::failure.c_str());
+        return 1;
+    }
     return 0;
 }

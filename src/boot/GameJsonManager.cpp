@@ -68,6 +68,37 @@ std::map<std::string, std::string> ReadHotsha256(const tw::Json& manifest, const
     return out;
 }
 
+void Validate(const tw::Json& manifest) {
+    auto hotres = ReadHotres(manifest);
+    auto digests = manifest.find("hotsha256");
+    if (digests == manifest.end()) return;
+    if (!digests->is_object())
+        throw tw::JsonError("\"hotsha256\" is not an object but " + std::string(digests->type_name()));
+    for (auto it = digests->begin(); it != digests->end(); ++it) {
+        if (!it.value().is_string() || !tw::sha256::IsHexDigest(it.value().get<std::string>()))
+            throw tw::JsonError("\"hotsha256\" entry \"" + it.key() + "\" is not 64 hex digits");
+        if (!hotres.count(it.key())) throw tw::JsonError("\"hotsha256\" entry \"" + it.key() + "\" is not in \"hotres\"");
+    }
+}
+
+std::map<std::string, StreamAssetVer> Resolve(const std::string& build_json, const std::string& update_json) {
+    std::map<std::string, StreamAssetVer> dict;
+    tw::Json buildJson = tw::ParseJson(build_json);
+    auto build = ReadHotres(buildJson);
+    auto buildDigests = ReadHotsha256(buildJson, build, "packaged");
+    if (update_json.empty()) {
+        Merge(dict, build, nullptr);
+        ApplyDigests(dict, buildDigests, nullptr);
+        return dict;
+    }
+    tw::Json updateJson = tw::ParseJson(update_json);
+    auto update = ReadHotres(updateJson);
+    auto updateDigests = ReadHotsha256(updateJson, update, "hot-update");
+    Merge(dict, build, &update);
+    ApplyDigests(dict, buildDigests, &updateDigests);
+    return dict;
+}
+
 void ApplyDigests(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, std::string>& build,
                   const std::map<std::string, std::string>* update) {
     static const std::map<std::string, std::string> none;

@@ -29,6 +29,15 @@ void Merge(std::map<std::string, StreamAssetVer>& dict, const std::map<std::stri
 std::map<std::string, std::string> ReadHotsha256(const tw::Json& manifest, const std::map<std::string, int32_t>& hotres,
                                                  const char* which);
 
+// Throws tw::JsonError naming what is wrong unless a hot-update manifest text is sound as a whole: "hotres" an
+// object of int32 versions and "hotsha256", when present, an object of 64-hex-digit strings for names that
+// "hotres" lists. A release is refused before anything of it is kept unless it passes.
+void Validate(const tw::Json& manifest);
+
+// The entries that a packaged and a hot-update manifest text give together (`update_json` may be empty), with
+// their digests. Throws tw::JsonError when either text does not read.
+std::map<std::string, StreamAssetVer> Resolve(const std::string& build_json, const std::string& update_json);
+
 // Gives every entry the digest of the manifest whose version it took: a packaged entry the packaged
 // manifest's, a content-side entry the hot-update manifest's (`update` is null without one).
 void ApplyDigests(std::map<std::string, StreamAssetVer>& dict, const std::map<std::string, std::string>& build,
@@ -43,6 +52,10 @@ public:
     tw::Json jBuildJson;
     // None when there is no hot-update text, or when it was ignored as malformed.
     std::optional<tw::Json> jUpdateJson;
+    // The packaged manifest's own versions and digests, whatever the hot update chose: the copies a load
+    // falls back to, and what the packaged data is checked against.
+    std::map<std::string, int32_t> packagedHotres;
+    std::map<std::string, std::string> packagedDigests;
 
     // A malformed packaged text ends start-up (it is part of the build). A malformed hot-update text comes
     // from the network: it is ignored with a warning and the packaged manifest serves alone.
@@ -50,6 +63,8 @@ public:
         jBuildJson = tw::ParseJson(build_json);
         auto build = manifest::ReadHotres(jBuildJson);
         auto buildDigests = manifest::ReadHotsha256(jBuildJson, build, "packaged");
+        packagedHotres = build;
+        packagedDigests = buildDigests;
         auto packagedOnly = [&] {
             manifest::Merge(StreamResDict, build, nullptr);
             manifest::ApplyDigests(StreamResDict, buildDigests, nullptr);

@@ -1,5 +1,6 @@
 #include "boot/GameMain.h"
 
+#include "boot/BootFailure.h"
 #include "boot/GameJsonMain.h"
 #include "boot/GameRoot.h"
 #include "boot/RebootManager.h"
@@ -38,37 +39,42 @@ tw::Task<void> GameMain::Run() {
     UIManager::inst = own(new UIManager());
     try {
         co_await BeginReboot();
+    } catch (const BootFailure& e) {
+        Stop(e.kind, e.what());
     } catch (const std::exception& e) {
-        // A boot resource that cannot be loaded or read: the game cannot go on without it.
-        StopWithNetworkError(e.what());
+        // Anything else that stops the start (the player record, the main scene) may pass on a retry.
+        Stop(BootFailure::Network, e.what());
     }
 }
 
 tw::Task<void> GameMain::BeginReboot() {
     tw::Log::Info("开始加载本地资源。");
     co_await own(new UserDataManager())->InitUserDataManager();
-    RebootManager* reboot = own(new RebootManager());
-    co_await reboot->InitRebootManager();
-    if (!reboot->finished()) {
-        StopWithNetworkError("the boot resource list does not match the resource manifest");
-        co_return;
-    }
+    co_await own(new RebootManager())->InitRebootManager();
     if (UILoader::inst) UILoader::inst->UpdateProg(1.f);
-    if (SplashADSample::inst) SplashADSample::inst->SplashFinish();
+    if (SplashADSample::inst) {
+        // A start that a retry brought this far closes the dialog that asked for it.
+        SplashADSample::inst->HideNetworkError();
+        SplashADSample::inst->SplashFinish();
+    }
     tw::Log::Info("Splash关闭开始初始化InputManager。");
     gameObject().AddComponent<InputManager>()->InitInputManager();
     own(new UserManager())->UpdateData();
     co_await tw::WaitMilliseconds(10);
     tw::Log::Info("GameMain 加载完毕。");
     gameObject().AddComponent<GameManager>();
+    started_ = true;
 }
 
-void GameMain::StopWithNetworkError(const std::string& cause) {
+void GameMain::Stop(int32_t kind, const std::string& cause) {
+    failed_ = true;
     tw::Log::Error("GameMain 启动失败: " + cause);
-    if (SplashADSample::inst) SplashADSample::inst->ShowNetworkError(1);
+    GameRoot::FailStart(kind, cause);
 }
 
 void GameMain::Abandon() {
+    if (started_) return;
+    StopAllRoutines();
     // Whatever the half-made start put into the main scene goes with it; the tables that only grow start empty.
     if (tw::SceneManager::GetSceneByName("main")) tw::SceneManager::UnloadSceneAsync(1);
     Language::langXML.clear();

@@ -15,15 +15,22 @@ public:
 
     // Fire and forget: returns at the sequence's first wait, with every manager created.
     void InitGameMain();
-    // Undoes a start that stopped half-way, so the boot routine can run again from the start.
+    // Undoes a start that stopped half-way, so the boot routine can run again from the start: what the start
+    // attached or put into the main scene goes, so nothing is there twice after any number of retries.
     void Abandon();
+    // The level controller is attached: the game runs, and nothing may tear it down.
+    bool started() const { return started_; }
+    // The sequence stopped with an error; a retry may abandon it.
+    bool failed() const { return failed_; }
 
     void OnDestroy() override;
 
 private:
     tw::Task<void> Run();
     tw::Task<void> BeginReboot();
-    void StopWithNetworkError(const std::string& cause);
+    void Stop(int32_t kind, const std::string& cause);
+    bool started_ = false;
+    bool failed_ = false;
 
     template <class T>
     T* own(T* manager) {

@@ -1,10 +1,16 @@
 #include "boot/GameRoot.h"
 
+#include "boot/BootFailure.h"
+#include "boot/GameJsonManager.h"
 #include "boot/GameMain.h"
+#include "boot/RebootManager.h"
 #include "boot/SplashADSample.h"
 #include "boot/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/Prefs.h"
+#include "platform/io/Sha256.h"
+#include "platform/tasks/Waits.h"
+#include "resources/AsyncLoader.h"
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
@@ -21,10 +27,13 @@ constexpr double kRemoteTimeout = 3.0;
 // A boot configuration is a few KB; a larger answer is refused before it is read, parsed or cached.
 constexpr size_t kConfigMaxBytes = size_t{1} << 20;
 
-// A remote or cached copy that passes the document test but does not read counts as not accepted.
+// A remote or cached copy that passes the document test but does not read, or whose manifest is not sound as a
+// whole, counts as not accepted.
 std::optional<GameRoot::Document> readHotDocument(const std::string& body, const std::string& where) {
     try {
-        return GameRoot::ReadDocument(body);
+        GameRoot::Document d = GameRoot::ReadDocument(body);
+        if (d.state == "suc") manifest::Validate(tw::ParseJson(d.datas));
+        return d;
     } catch (const std::exception& e) {
         tw::Log::Warning("game.json 格式错误, 不使用: " + where + " , " + e.what());
         return std::nullopt;
@@ -60,6 +69,48 @@ void GameRoot::ResetState() {
     curr_ver = -1;
     hotver = -1;
     gameJsonTxt.clear();
+    build_digest.clear();
+    failure.clear();
+}
+
+void GameRoot::FailStart(int32_t kind, const std::string& reason) {
+    tw::Log::Error("启动失败: " + reason);
+    failure = reason;
+    if (SplashADSample::inst) SplashADSample::inst->ShowNetworkError(kind);
+}
+
+tw::Task<bool> GameRoot::ReleaseIsComplete(int32_t version, std::string datas) {
+    std::map<std::string, StreamAssetVer> entries;
+    try {
+        entries = manifest::Resolve(build_gameJson, datas);
+    } catch (const std::exception& e) {
+        tw::Log::Warning("Release HotProject " + std::to_string(version) + " refused: " + e.what());
+        co_return false;
+    }
+    std::vector<std::string> names;
+    std::vector<tw::Task<WebRequestPtr>> fetches;
+    for (const std::string& name : RebootManager::BootResourceNames()) {
+        auto it = entries.find(name);
+        if (it == entries.end() || it->second.bStream) continue;
+        names.push_back(it->second.downloadurl());
+        fetches.push_back(AsyncLoader::Fetch(it->second.downloadurl(), it->second.sha256));
+    }
+    std::vector<tw::Task<WebRequestPtr>*> pending;
+    for (auto& f : fetches) pending.push_back(&f);
+    co_await tw::WhenAll(pending);
+    bool complete = true;
+    for (size_t i = 0; i < fetches.size(); ++i) {
+        WebRequestPtr r = fetches[i].result();
+        if (r && r->success()) {
+            r->Dispose();
+            continue;
+        }
+        complete = false;
+        tw::Log::Warning("Release HotProject " + std::to_string(version) + " refused: " + names[i] +
+                         " could not be downloaded and verified" + (r ? " (" + r->error() + ")" : std::string()) +
+                         "; the start goes on with what was there");
+    }
+    co_return complete;
 }
 
 void GameRoot::Awake() { inst = this; }
@@ -94,9 +145,11 @@ tw::Task<void> GameRoot::BootRoutine() {
     co_await packaged;
     if (!packaged->success()) {
         tw::Log::Error("本地文件gamejson读取失败，无法游戏" + packaged->error());
+        FailStart(BootFailure::DamagedData, "the packaged game.json cannot be read: " + packaged->error());
         co_return;
     }
     const std::string body = packaged->text();
+    build_digest = tw::sha256::Hex(packaged->bytes());
     if (PassesDocumentTest(body)) {
         try {
             Document d = ReadDocument(body);
@@ -106,11 +159,13 @@ tw::Task<void> GameRoot::BootRoutine() {
             }
         } catch (const std::exception& e) {
             tw::Log::Error(std::string("本地gamejson文件读取格式不对，无法游戏") + e.what());
+            FailStart(BootFailure::DamagedData, std::string("the packaged game.json does not read: ") + e.what());
             co_return;
         }
     }
     if (build_ver == -1) {
         tw::Log::Error("本地gamejson文件读取格式不对，无法游戏" + packaged->error());
+        FailStart(BootFailure::DamagedData, "the packaged game.json is not a valid boot configuration");
         co_return;
     }
 
@@ -127,16 +182,23 @@ tw::Task<void> GameRoot::BootRoutine() {
         } else if (!PassesDocumentTest(remote->text())) {
             tw::Log::Warning("Http获取远程参数请求失败 : " + remoteUrl);
         } else if (auto d = readHotDocument(remote->text(), remoteUrl); d && d->state == "suc") {
-            accepted = true;
-            hotver = d->hotProject;
-            gameJsonTxt = d->datas;
-            if (savever < hotver) {
+            // A newer release is adopted only once every boot resource it moves is here and verified: one that
+            // cannot be had leaves the release in force before it, online and offline.
+            const bool adopt = savever < d->hotProject;
+            bool take = !adopt;
+            if (adopt) take = co_await ReleaseIsComplete(d->hotProject, d->datas);
+            if (take) {
+                accepted = true;
+                hotver = d->hotProject;
+                gameJsonTxt = d->datas;
+            }
+            if (accepted && adopt) {
                 // The cache and "gamejsonver" only move forward.
                 if (Functions::StreamWriter(Functions::GetLocalPath() + "/main/game.json", remote->bytes())) {
                     curr_ver = hotver;
                     tw::Prefs::SetInt("gamejsonver", hotver);
                 }
-            } else if (savever == hotver) {
+            } else if (accepted && savever == hotver) {
                 curr_ver = hotver;
             }
         }
@@ -165,7 +227,7 @@ tw::Task<void> GameRoot::BootRoutine() {
 
     if (!accepted && !isBuildVer()) {
         tw::Log::Error("Http获取远程参数请求失败,这里按道理永远不会进入，可能包体没资源。");
-        if (SplashADSample::inst) SplashADSample::inst->ShowNetworkError(1);
+        FailStart(BootFailure::Network, "neither the server's nor the cached boot configuration could be read");
         co_return;
     }
 

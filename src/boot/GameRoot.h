@@ -18,6 +18,10 @@ public:
     static inline int32_t curr_ver = -1;
     static inline int32_t hotver = -1;
     static inline std::string gameJsonTxt;
+    // SHA-256 of the packaged game.json: tells one app build's packaged data from another's.
+    static inline std::string build_digest;
+    // Why the start stopped (shown in the dialog, and on stderr by a headless run); empty while none did.
+    static inline std::string failure;
 
     // The packaged configuration is at least as new as the one in force.
     static bool isBuildVer() { return curr_ver == -1 || build_ver >= curr_ver; }
@@ -34,6 +38,9 @@ public:
     // "HotProject" and a "datas" object.
     static Document ReadDocument(const std::string& body);
 
+    // Stops the start: logs the reason, keeps it in `failure` and shows the dialog for its kind.
+    static void FailStart(int32_t kind, const std::string& reason);
+
     // Runs the boot routine again from the start (the retry of the network-error dialog).
     void Reboot();
     bool booting() const { return booting_; }
@@ -47,5 +54,8 @@ public:
 
 private:
     tw::Task<void> BootRoutine();
+    // Whether every boot resource that a newer release moves to the content side is in the cache and passes
+    // its digest, downloading what is missing. Logs what is not.
+    static tw::Task<bool> ReleaseIsComplete(int32_t version, std::string datas);
     bool booting_ = false;
 };

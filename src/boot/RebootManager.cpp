@@ -1,9 +1,13 @@
 #include "boot/RebootManager.h"
 
+#include "boot/BootFailure.h"
 #include "boot/GameJsonMain.h"
+#include "boot/GameRoot.h"
 #include "boot/SceneObjectManager.h"
 #include "boot/UILoader.h"
 #include "gameplay/LevelCFG.h"
+#include "platform/io/Prefs.h"
+#include "platform/io/Sha256.h"
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
 #include "platform/tasks/Waits.h"
@@ -19,8 +23,8 @@
 
 using Request = std::shared_ptr<tw::WebRequest>;
 
-RebootManager::RebootManager() {
-    ListLocalRes = {
+std::vector<std::string> RebootManager::BootResourceNames() {
+    return {
         fmt::format("reboot/xml/language/lang/{0}.jsn", Language::lang),
         fmt::format("reboot/font/{0}.font", Language::lang),
         "reboot/ui/atlas_main_compress.sa",
@@ -30,6 +34,8 @@ RebootManager::RebootManager() {
         "reboot/ui/uimain.ui",
     };
 }
+
+RebootManager::RebootManager() { ListLocalRes = BootResourceNames(); }
 
 RebootManager::~RebootManager() {
     if (inst == this) inst = nullptr;
@@ -41,12 +47,74 @@ tw::Task<void> RebootManager::InitRebootManager() {
     co_await Load();
 }
 
-// A failed load gives a missing or failed request; the handlers need its body.
-static const Request& bodyOf(const Request& r, const std::string& name) {
-    if (!r) throw std::runtime_error("boot resource was not loaded: " + name);
-    if (!r->success()) throw std::runtime_error("boot resource failed to load: " + name + " , " + r->error());
-    return r;
+namespace {
+
+bool fromPackage(const Request& r) {
+    return r && r->url().rfind(Functions::GetStreamAssetsPath() + "/", 0) == 0;
 }
+
+// A boot resource that did not load: nowhere to be had (the network may come back), or a packaged file that
+// cannot be read (only a reinstall mends that).
+const Request& bodyOf(const Request& r, const StreamAssetVer& e) {
+    if (r && r->success()) return r;
+    if (e.bStream)
+        throw BootFailure(BootFailure::DamagedData, "the packaged boot resource cannot be read: " + e.downloadurl());
+    throw BootFailure(BootFailure::Network, "the boot resource exists nowhere on this device and cannot be "
+                                            "downloaded: " + e.downloadurl() + (r ? " , " + r->error() : ""));
+}
+
+constexpr const char* kCheckedKey = "packagedverified";
+
+// The packaged copy of every boot resource checked against the packaged manifest's digest, once per install
+// and again after an app update (whose packaged game.json differs); later starts pay nothing.
+tw::Task<void> checkPackagedData(const std::vector<std::string>& names) {
+    const std::string stamp = GameRoot::build_digest;
+    if (stamp.empty() || tw::Prefs::GetString(kCheckedKey) == stamp) co_return;
+    const GameJsonMain& manifest = *GameJsonMain::inst;
+    for (const std::string& name : names) {
+        auto version = manifest.packagedHotres.find(name);
+        auto digest = manifest.packagedDigests.find(name);
+        if (version == manifest.packagedHotres.end() || digest == manifest.packagedDigests.end()) continue;
+        const std::string path = StreamAssetVer{true, name, version->second, {}}.downloadurl();
+        auto copy = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/" + path);
+        co_await copy;
+        if (!copy->success())
+            throw BootFailure(BootFailure::DamagedData, "the packaged boot resource cannot be read: " + path + " , " +
+                                                            copy->error());
+        const std::string actual = tw::sha256::Hex(copy->bytes());
+        if (actual != digest->second)
+            throw BootFailure(BootFailure::DamagedData, "the packaged boot resource " + path +
+                                                            " fails its SHA-256 check (expected " + digest->second +
+                                                            ", got " + actual + ")");
+    }
+    tw::Prefs::SetString(kCheckedKey, stamp);
+    tw::Log::Info("Packaged data checked: every boot resource matches its digest");
+}
+
+// Hands one loaded boot resource to its owner. A failure names the resource and says whether a retry can help.
+void handOut(size_t i, const std::string& name, const StreamAssetVer& entry, const Request& response) {
+    try {
+        switch (i) {
+        case 0: Language::ReadLangXml(Functions::GetJsonByJsn(bodyOf(response, entry)->bytes())); break;
+        case 1: FontManager::inst->AppendFonts(bodyOf(response, entry)); break;
+        case 2:
+        case 3: AtlasManager::inst->AppendAtlas(name, bodyOf(response, entry)); break;
+        case 4: SoundManager::inst->AppendSounds(bodyOf(response, entry)); break;
+        case 5: LevelCFG::InitCFG(Functions::GetJsonByJsn(bodyOf(response, entry)->bytes())); break;
+        case 6: UIManager::inst->AppendUIMain(bodyOf(response, entry)); break;
+        default: tw::Log::Error("未知的加载处理:" + name); break;
+        }
+    } catch (const BootFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Bytes from the package that do not read are damage no retry mends; downloaded ones may be fetched again.
+        const std::string where = response ? response->url() : name;
+        throw BootFailure(fromPackage(response) ? BootFailure::DamagedData : BootFailure::Network,
+                          "the boot resource " + where + " does not read: " + e.what());
+    }
+}
+
+} // namespace
 
 tw::Task<void> RebootManager::Load() {
     auto& dict = GameJsonMain::inst->StreamResDict;
@@ -56,13 +124,16 @@ tw::Task<void> RebootManager::Load() {
         auto it = dict.find(name);
         if (it == dict.end()) {
             tw::Log::Error("StreamResDict不包含这个stream资源信息：" + name + "," + std::to_string(dict.size()));
-            co_return;
+            // Only the packaged manifest can lack a name every start needs.
+            throw BootFailure(BootFailure::DamagedData, "the packaged manifest does not list the boot resource " + name);
         }
-        const StreamAssetVer& e = it->second;
-        if (e.bStream) loads.push_back(AsyncLoader::inst->packagedLoader(e.downloadurl()));
-        else loads.push_back(AsyncLoader::inst->AssetsLoader(e.downloadurl()));
     }
-
+    co_await checkPackagedData(ListLocalRes);
+    for (const std::string& name : ListLocalRes) {
+        const StreamAssetVer& e = dict.at(name);
+        if (e.bStream) loads.push_back(AsyncLoader::inst->packagedLoader(e.downloadurl()));
+        else loads.push_back(AsyncLoader::inst->ResLoader(name));
+    }
     // The bar moves by cycles of at least 10 ms, one step per cycle, whatever the loads do.
     const float start = UILoader::inst ? UILoader::inst->value() : 0.f;
     const float step = 1.f / static_cast<float>(loads.size());
@@ -80,21 +151,12 @@ tw::Task<void> RebootManager::Load() {
                   std::to_string(allCount) + "个 , 开始初始化资源 .");
     for (size_t i = 0; i < ListLocalRes.size(); ++i) {
         const std::string& name = ListLocalRes[i];
+        const StreamAssetVer& entry = dict.at(name);
         Request response = loads[i].result();
         tw::Log::Info("<color=#BACFB8>RebootManager -> </color>当前正在处理第: " + std::to_string(i) + " 个: " + name);
-        switch (i) {
-        case 0: Language::ReadLangXml(Functions::GetJsonByJsn(bodyOf(response, name)->bytes())); break;
-        case 1: FontManager::inst->AppendFonts(bodyOf(response, name)); break;
-        case 2:
-        case 3: AtlasManager::inst->AppendAtlas(name, bodyOf(response, name)); break;
-        case 4: SoundManager::inst->AppendSounds(bodyOf(response, name)); break;
-        case 5: LevelCFG::InitCFG(Functions::GetJsonByJsn(bodyOf(response, name)->bytes())); break;
-        case 6: UIManager::inst->AppendUIMain(response); break;
-        default: tw::Log::Error("未知的加载处理:" + name); break;
-        }
+        handOut(i, name, entry, response);
         if (response) response->Dispose();
         tw::Log::Info("<color=#BACFB8>RebootManager -> </color>" + name + " ok .");
     }
     tw::Log::Info("<color=#d9f5d6>RebootManager -> </color> 所有资源 (" + std::to_string(allCount) + "个) 处理完毕.");
-    finished_ = true;
 }

@@ -15,14 +15,15 @@ public:
     RebootManager();
     ~RebootManager();
 
+    // The boot resource list for the current language, in hand-out order.
+    static std::vector<std::string> BootResourceNames();
+
     std::vector<std::string> ListLocalRes;
     int32_t allCount = 0;
 
+    // Throws BootFailure when the start cannot go on.
     tw::Task<void> InitRebootManager();
-    // Every entry was handed out (false when the run stopped at a missing manifest entry).
-    bool finished() const { return finished_; }
-
 private:
+    // Throws BootFailure when a boot resource exists nowhere, is damaged in the package, or is not listed.
     tw::Task<void> Load();
-    bool finished_ = false;
 };

@@ -1,4 +1,5 @@
-// The network-error dialog of the splash screen: a message by kind, or a caller's text with a retry action.
+// The network-error dialog of the splash screen: a message by kind, or a caller's text with a retry action. Kind 4
+// (damaged packaged data) shows no Retry, since no retry can mend it.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -16,6 +17,8 @@ public:
     tw::Ref<tw::Button> btnTry;
     std::map<int32_t, std::string> dictError;
     int32_t type = 0;
+    // The text-table number of the damaged-data message.
+    static constexpr int32_t kDamagedDataText = 1070;
     std::function<void()> buttonAction;
 
     static void Fields(tw::FieldTable<UIWorkError>& f) { f.field("txt", &UIWorkError::txt).field("btnTry", &UIWorkError::btnTry); }

@@ -11,6 +11,8 @@
 #include "resources/Functions.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -72,7 +74,55 @@ tw::Task<WebRequestPtr> AsyncLoader::ResLoader(std::string name) {
     if (!entry) co_return nullptr;
     std::string path = entry->downloadurl();
     if (entry->bStream) co_return co_await packagedLoader(path);
-    co_return co_await AssetsLoader(path);
+    const std::string resource = entry->url;
+    const int32_t wanted = entry->ver;
+    WebRequestPtr request = co_await AssetsLoader(path);
+    if (request && request->success()) co_return request;
+    WebRequestPtr older = co_await FallbackLoader(resource, wanted);
+    co_return older ? older : request;
+}
+
+tw::Task<WebRequestPtr> AsyncLoader::FallbackLoader(std::string name, int32_t wanted) {
+    // Cached versions below the wanted one and above the packaged one, newest first, then the packaged one.
+    std::optional<int32_t> packaged;
+    if (const GameJsonMain* manifest = GameJsonMain::inst) {
+        auto it = manifest->packagedHotres.find(name);
+        if (it != manifest->packagedHotres.end()) packaged = it->second;
+    }
+    std::vector<int32_t> cached;
+    std::error_code ec;
+    for (const auto& folder : std::filesystem::directory_iterator(tw::AppFolders::appDataPath(), ec)) {
+        const std::string dir = folder.path().filename().string();
+        if (dir.size() < 2 || dir[0] != 'V' || dir.find_first_not_of("0123456789", 1) != std::string::npos) continue;
+        if (dir.size() > 11) continue;
+        const long long v = std::stoll(dir.substr(1));
+        if (v >= wanted || (packaged && v <= *packaged)) continue;
+        if (tw::files::Exists(folder.path().string() + "/" + name)) cached.push_back(static_cast<int32_t>(v));
+    }
+    std::sort(cached.rbegin(), cached.rend());
+    const std::string wantedPath = StreamAssetVer{false, name, wanted, {}}.downloadurl();
+    for (int32_t v : cached) {
+        const std::string path = StreamAssetVer{false, name, v, {}}.downloadurl();
+        WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
+        if (local->success()) {
+            tw::Log::Warning("Fallback: " + wantedPath + " can be neither read from the cache nor downloaded; using the "
+                             "cached " + path);
+            co_return local;
+        }
+        dispose(local);
+    }
+    if (packaged && *packaged < wanted) {
+        const std::string path = StreamAssetVer{true, name, *packaged, {}}.downloadurl();
+        WebRequestPtr copy = co_await packagedLoader(path);
+        if (copy) {
+            tw::Log::Warning("Fallback: " + wantedPath + " can be neither read from the cache nor downloaded; using the "
+                             "packaged " + path);
+            co_return copy;
+        }
+    }
+    tw::Log::Error("Fallback: " + wantedPath + " can be neither read from the cache nor downloaded, and this device "
+                   "holds no older copy");
+    co_return nullptr;
 }
 
 tw::Task<WebRequestPtr> AsyncLoader::packagedLoader(std::string path) {
@@ -89,7 +139,11 @@ tw::Task<WebRequestPtr> AsyncLoader::packagedLoader(std::string path) {
 
 tw::Task<WebRequestPtr> AsyncLoader::AssetsLoader(std::string path) {
     if (!safePath(path, "AssetsLoader")) co_return nullptr;
-    const std::string digest = ExpectedDigest(path);
+    co_return co_await Fetch(path, ExpectedDigest(path));
+}
+
+tw::Task<WebRequestPtr> AsyncLoader::Fetch(std::string path, std::string digest) {
+    if (!safePath(path, "AssetsLoader")) co_return nullptr;
     WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
     CheckCached(local, path, digest, "AssetsLoader");
     if (local->success()) co_return local;

@@ -11,6 +11,9 @@
 // When the manifest gives a SHA-256 for a "V<ver>/<name>" path, the bytes are checked before they are used
 // or cached: a cached file that fails is removed and downloaded again, and a download that fails is fetched
 // again, DownloadAttempts times in all, before the load fails like any failed download.
+//
+// A resource the manifest wants at a version this device cannot get falls back, by name, to the newest copy
+// it has: the start goes on with the older content instead of stopping.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -55,6 +58,14 @@ public:
     // The app data folder, else the content server (a download is kept in the app data folder). The
     // server's request is the result even when it failed; nothing only for a refused path.
     tw::Task<WebRequestPtr> AssetsLoader(std::string path);
+    // When the version a manifest asks for can be neither read from the cache nor downloaded: the newest copy
+    // below it that this device holds, a cached older version, else the packaged one (logged as a warning
+    // naming which). Nothing when there is none; the next start asks the server again.
+    tw::Task<WebRequestPtr> FallbackLoader(std::string name, int32_t wanted);
+    // The app data folder's copy of `path` checked against `digest` (empty: unchecked), else a download that
+    // passes it, kept in the app data folder. Needs no manifest: the boot checks a release with it before
+    // the release is adopted.
+    static tw::Task<WebRequestPtr> Fetch(std::string path, std::string digest);
     // The body text from the app data folder or the server; "" when both fail.
     tw::Task<std::string> txtLoader(std::string path);
 

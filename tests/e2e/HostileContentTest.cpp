@@ -144,9 +144,9 @@ const std::vector<Case>& Cases() {
          {"Http获取远程文件失败: response body larger than 1048576 bytes"}, packagedOnly},
         {"ConfigTrickledAByteAtATime",
          [](Stage& s) { s.config({Kind::Trickle, tw::WriteJson(s.release(false))}); }, Outcome::Home,
-         {"Http获取远程文件失败: Request timeout"}, packagedOnly},
+         {"Http获取远程文件失败: Request stalled"}, packagedOnly},
         {"ConfigNeverAnswered", [](Stage& s) { s.config({Kind::Silent, ""}); }, Outcome::Home,
-         {"Http获取远程文件失败: Request timeout"}, packagedOnly},
+         {"Http获取远程文件失败: Request stalled"}, packagedOnly},
         {"ConfigCutShort", [](Stage& s) { s.config(R"({"state":"suc","HotProject":2,"datas":{"hotres":{"a")"); },
          Outcome::Home, {"game.json 格式错误, 不使用"}, packagedOnly},
         {"ConfigNestedAHundredThousandDeep",
@@ -200,7 +200,7 @@ const std::vector<Case>& Cases() {
              doc["datas"]["hotres"]["reboot/xml/level.jsn"] = 99999999999LL;
              s.config(tw::WriteJson(doc));
          },
-         Outcome::Home, {"Hot-update manifest ignored, the packaged manifest serves"}, nullptr},
+         Outcome::Home, {"game.json 格式错误, 不使用", "\"hotres\" entry \"reboot/xml/level.jsn\""}, packagedOnly},
         {"ManifestVersionAtInt32Max",
          [](Stage& s) {
              tw::Json doc = s.release(false);
@@ -219,15 +219,18 @@ const std::vector<Case>& Cases() {
              s.config(tw::WriteJson(doc));
          },
          Outcome::Home, {}, [](Stage&) { EXPECT_EQ(LevelCFG::MaxId, 20); }},
-        // A boot resource moved to the content side: without it the game cannot start.
-        {"LevelTableWithoutEnd", [](Stage& s) { s.levelTable2({Kind::Endless, ""}); }, Outcome::NetworkError,
+        // A boot resource moved to the content side that cannot be had: the release is refused, and the start
+        // goes on with what was there.
+        {"LevelTableWithoutEnd", [](Stage& s) { s.levelTable2({Kind::Endless, ""}); }, Outcome::Home,
          {"AssetsLoader下载CDN Asset错误:response body larger than " +
-          std::to_string(tw::WebRequest::kDefaultMaxBodyBytes) + " bytes"},
-         nullptr},
-        {"LevelTableNeverAnswered", [](Stage& s) { s.levelTable2({Kind::Silent, ""}); }, Outcome::NetworkError,
-         {"AssetsLoader下载CDN Asset错误:Request timeout"}, nullptr},
-        {"LevelTableTrickled", [](Stage& s) { s.levelTable2({Kind::Trickle, "x"}); }, Outcome::NetworkError,
-         {"AssetsLoader下载CDN Asset错误:Request timeout"}, nullptr},
+              std::to_string(tw::WebRequest::kDefaultMaxBodyBytes) + " bytes",
+          "Release HotProject 2 refused: V2/reboot/xml/level.jsn could not be downloaded and verified"},
+         packagedOnly},
+        {"LevelTableNeverAnswered", [](Stage& s) { s.levelTable2({Kind::Silent, ""}); }, Outcome::Home,
+         {"AssetsLoader下载CDN Asset错误:Request stalled", "Release HotProject 2 refused"}, packagedOnly},
+        {"LevelTableTrickled", [](Stage& s) { s.levelTable2({Kind::Trickle, "x"}); }, Outcome::Home,
+         {"AssetsLoader下载CDN Asset错误:Request stalled", "Release HotProject 2 refused"}, packagedOnly},
+        // Served without a digest, the bytes are taken as they come; they do not read, so the start stops.
         {"LevelTableNotADataFile", [](Stage& s) { s.levelTable2({Kind::Body, "not a data file"}); },
          Outcome::NetworkError, {"GameMain 启动失败"}, nullptr},
         {"LevelTableNestedAHundredThousandDeep",
@@ -294,6 +297,11 @@ class HostileContentTest : public tw::test::WholeGameFixture, public ::testing::
 protected:
     void SetUp() override {
         WholeGameFixture::SetUp();
+        // Silent and trickling answers stall in half a second of wall clock, and nothing waits past three.
+        tw::WebClient::Limits limits;
+        limits.stallSeconds = 0.5;
+        limits.defaultTimeoutSeconds = 3;
+        tw::WebClient::Main().setLimits(limits);
 
         // The sandbox: the app data folder, a copy of the packaged data, and folders beside them.
         sandbox = std::make_unique<tw::test::TempDir>();

@@ -3,6 +3,7 @@
 #include "boot/RebootManager.h"
 #include "boot/SplashADSample.h"
 #include "boot/UILoader.h"
+#include "boot/UIWorkError.h"
 #include "platform/core/GameObject.h"
 #include "platform/tasks/Time.h"
 #include "boot/globalMain.h"
@@ -45,19 +46,6 @@ protected:
             << "the start did not reach the home screen";
     }
 
-    // Shuts the game down and opens it again, as a new run of the app does.
-    void restart() {
-        engine.reset();
-        physics.reset();
-        auto keep = std::move(appData); // the app data folder outlives the run
-        tw::test::EngineFixture::TearDown();
-        EngineFixture::SetUp();
-        appData = std::move(keep);
-        tw::AppFolders::setAppDataPath(appData->path());
-        tw::Prefs::Reload();
-        prepareGame();
-        log.clear();
-    }
 };
 
 TEST_F(WholeStartTest, FromThePackagedDataEveryStepOfTheStartComesInOrder) {
@@ -130,7 +118,7 @@ TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTh
     EXPECT_FALSE(log.contains("AssetsLoader下载CDN Asset错误"));
 }
 
-TEST_F(WholeStartTest, AMissingBootResourceStopsTheStartWithTheNetworkErrorDialog) {
+TEST_F(WholeStartTest, APackagedManifestWithoutABootResourceShowsTheDamagedDataMessageWithoutRetry) {
     // A packaged manifest without the sound package.
     auto packaged = std::make_unique<tw::test::TempDir>();
     std::filesystem::copy(TILTWISE_PACKAGED_DATA, packaged->path(), std::filesystem::copy_options::recursive);
@@ -141,23 +129,20 @@ TEST_F(WholeStartTest, AMissingBootResourceStopsTheStartWithTheNetworkErrorDialo
     globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
 
     tw::SceneManager::LoadScene(0);
-    ASSERT_TRUE(runUntil([&] { return log.contains("报错了1"); }, 600, 50));
+    ASSERT_TRUE(runUntil([&] { return log.contains("报错了4"); }, 600, 50));
     EXPECT_TRUE(log.contains(LogLevel::Error, "StreamResDict不包含这个stream资源信息：reboot/sounds/comm.sds,"));
     EXPECT_FALSE(log.contains("所有资源 (7个) 处理完毕."));
     run(2000);
     EXPECT_EQ(GameManager::inst, nullptr);
     EXPECT_EQ(SplashADSample::inst->bfinish, 0);
-    ASSERT_TRUE(SplashADSample::inst->uiWorkerror);
-    EXPECT_TRUE(SplashADSample::inst->uiWorkerror->gameObject().activeSelf());
-    EXPECT_EQ(SplashADSample::inst->uiWorkerror->type, 1);
-
-    // The retry starts the whole boot again, now with a complete manifest.
-    tw::AppFolders::setPackagedDataPath(TILTWISE_PACKAGED_DATA);
-    log.clear();
-    SplashADSample::inst->uiWorkerror->OnTry();
-    EXPECT_EQ(SplashADSample::inst->uiWorkerror->txt->text, "Connecting ...");
-    ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000));
-    EXPECT_TRUE(log.contains("GameMain 加载完毕。"));
+    UIWorkError* dialog = SplashADSample::inst->uiWorkerror.get();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->gameObject().activeSelf());
+    EXPECT_EQ(dialog->type, 4);
+    // The text table never loaded, so its English words stand in.
+    EXPECT_EQ(dialog->txt->text, "The game's data is damaged.\nPlease reinstall the game.");
+    EXPECT_FALSE(dialog->btnTry->gameObject().activeSelf()) << "no Retry that cannot help";
+    EXPECT_EQ(GameRoot::failure, "the packaged manifest does not list the boot resource reboot/sounds/comm.sds");
 }
 
 // Records the loading bar's value whenever it changes, and whether a boot resource was handed out yet.

@@ -6,6 +6,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Sha256.h"
 #include "resources/AsyncLoader.h"
+#include "resources/Functions.h"
 #include "resources/DataFiles.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
@@ -117,8 +118,10 @@ TEST_P(DownloadDigestTest, ADownloadIsUsedAndCachedOnlyWhenItMatchesItsDigest) {
         EXPECT_EQ(test::ReadFile(cached(kPath)), kGood);
         EXPECT_FALSE(log.contains(LogLevel::Error, "AssetsLoader下载CDN Asset错误:"));
     } else {
-        EXPECT_FALSE(request->success());
-        EXPECT_TRUE(request->bytes().empty()) << "the bad bytes are not handed on";
+        // The bad bytes are not handed on: the load falls back to the packaged copy.
+        ASSERT_TRUE(request->success());
+        EXPECT_EQ(request->url(), Functions::GetStreamAssetsPath() + "/V1/" + kName);
+        EXPECT_NE(request->text(), kGood);
         EXPECT_FALSE(isCached(kPath)) << "nothing is cached";
         EXPECT_TRUE(log.contains(LogLevel::Error, "AssetsLoader下载CDN Asset错误:SHA-256 mismatch in all 3 downloads," +
                                                       server.url("/game/tiltwise/res/zh_window/" + kPath)));
@@ -163,9 +166,14 @@ TEST_F(AsyncLoaderDigestTest, ADamagedCachedFileIsGoneEvenWhenTheServerCannotRep
     answer(kPath, {"also rotten"});
     WebRequestPtr request = resLoad();
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request->success());
     EXPECT_FALSE(isCached(kPath));
     EXPECT_EQ(hitsOf(kPath), 3);
+    // The load goes on with the newest copy this device holds: the packaged V1.
+    ASSERT_TRUE(request->success());
+    EXPECT_EQ(request->url(), Functions::GetStreamAssetsPath() + "/V1/" + kName);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Fallback: " + kPath +
+                                                    " can be neither read from the cache nor downloaded; using the "
+                                                    "packaged V1/" + kName));
 }
 
 TEST_F(AsyncLoaderDigestTest, WithoutADigestLoadsAreUncheckedAsBefore) {

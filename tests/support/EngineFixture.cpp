@@ -57,6 +57,7 @@ void EngineFixture::SetUp() {
 }
 
 void EngineFixture::TearDown() {
+    WebClient::Main().setLimits({});
     engine.reset();
     events.reset();
     Prefs::Reload();

@@ -5,6 +5,8 @@
 #include "boot/GameRoot.h"
 #include "boot/globalMain.h"
 #include "gameplay/LevelCFG.h"
+#include "platform/io/AppFolders.h"
+#include "platform/io/Prefs.h"
 #include "resources/Language.h"
 
 namespace tw::test {
@@ -25,6 +27,19 @@ void WholeGameFixture::prepareGame() {
     LevelCFG::XMLS.clear();
     LevelCFG::LISTS.clear();
     LevelCFG::MaxId = 0;
+}
+
+void WholeGameFixture::restart() {
+    engine.reset();
+    physics.reset();
+    auto keep = std::move(appData); // the app data folder outlives the run
+    EngineFixture::TearDown();
+    EngineFixture::SetUp();
+    appData = std::move(keep);
+    AppFolders::setAppDataPath(appData->path());
+    Prefs::Reload();
+    prepareGame();
+    log.clear();
 }
 
 void WholeGameFixture::TearDown() {

@@ -15,6 +15,8 @@ protected:
     void TearDown() override;
     // What a new run of the app starts with, on the fixture's engine: scenes, physics, a fresh boot state.
     void prepareGame();
+    // Shuts the game down and opens a fresh engine on the same app data folder, as a new run of the app does.
+    void restart();
 
     std::unique_ptr<PhysicsWorld> physics;
 };

@@ -221,5 +221,46 @@ TEST(ManifestDiffText, ListsChangedAddedAndRemovedResources) {
     EXPECT_EQ(DescribeDiff(DiffManifests(a, a)), "manifests are identical\n");
 }
 
+TEST_F(PublishFixture, APublishedPathNeverChangesItsBytes) {
+    PublishTo(packaged(), work / "release");
+    const fs::path folder = work / "release/game/tiltwise/res/zh_window";
+    WriteFile(src / "raw/a.bin", "bbbb");
+    PublishResult first = PublishTo(packaged(), work / "release");
+    ASSERT_EQ(Versions(first.manifest).at("reboot/raw/a.bin"), 2);
+    const std::map<std::string, Bytes> published = ReadTree(folder);
+
+    // Other bytes again from the same --previous: a version the output never used, and the old files stay.
+    WriteFile(src / "raw/a.bin", "cccc");
+    PublishResult second = PublishTo(packaged(), work / "release");
+    EXPECT_EQ(Versions(second.manifest).at("reboot/raw/a.bin"), 3);
+    EXPECT_EQ(second.manifest.hotProject, first.manifest.hotProject + 1);
+    std::map<std::string, Bytes> now = ReadTree(folder);
+    for (const auto& [path, bytes] : published)
+        if (path != "game.json") EXPECT_EQ(now.at(path), bytes) << path << " was rewritten";
+    EXPECT_EQ(ReadText(folder / "V3/reboot/raw/a.bin"), "cccc");
+
+    // The same content once more changes nothing at all, HotProject included.
+    PublishResult third = PublishTo(packaged(), work / "release");
+    EXPECT_TRUE(third.upToDate());
+    EXPECT_EQ(third.manifest.hotProject, second.manifest.hotProject);
+    EXPECT_EQ(ReadTree(folder), now);
+}
+
+TEST_F(PublishFixture, ADryRunShowsThePlanAndWritesNothing) {
+    PublishTo(packaged(), work / "release");
+    const fs::path folder = work / "release/game/tiltwise/res/zh_window";
+    const auto before = ReadTree(folder);
+    WriteFile(src / "raw/a.bin", "bbbb");
+    PublishOptions options;
+    options.previous = packaged();
+    options.content = src.path();
+    options.out = work / "release";
+    options.dryRun = true;
+    PublishResult plan = Publish(options, nullptr);
+    EXPECT_EQ(ReadTree(folder), before);
+    EXPECT_EQ(DescribePlan(plan), "HotProject 8 -> 9\n~ reboot/raw/a.bin  V1 -> V2\nwrite game.json\n"
+                                  "write V2/reboot/raw/a.bin\n");
+}
+
 } // namespace
 } // namespace tw::content

@@ -15,17 +15,6 @@ bool StartsWith(const Bytes& bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
-std::string DescribeManifest(const Manifest& manifest) {
-    std::string out = fmt::format("manifest: HotProject {}, {} resources\n", manifest.hotProject, manifest.hotres.size());
-    for (const ManifestEntry& e : manifest.hotres) {
-        if (e.sha256.empty())
-            out += fmt::format("  {}\n", DownloadUrl(e.name, e.version));
-        else
-            out += fmt::format("  {}  sha256 {}\n", DownloadUrl(e.name, e.version), e.sha256);
-    }
-    return out;
-}
-
 std::string DescribePackage(const Bytes& bytes) {
     std::vector<PackageEntry> entries = ReadPackageEntries(bytes);
     std::string out = fmt::format("package: {} assets\n", entries.size());
@@ -39,6 +28,17 @@ std::string DescribePackage(const Bytes& bytes) {
 }
 
 } // namespace
+
+std::string DescribeManifest(const Manifest& manifest) {
+    std::string out = fmt::format("manifest: HotProject {}, {} resources\n", manifest.hotProject, manifest.hotres.size());
+    for (const ManifestEntry& e : manifest.hotres) {
+        if (e.sha256.empty())
+            out += fmt::format("  {}\n", DownloadUrl(e.name, e.version));
+        else
+            out += fmt::format("  {}  sha256 {}\n", DownloadUrl(e.name, e.version), e.sha256);
+    }
+    return out;
+}
 
 Manifest LoadManifest(const fs::path& path, const std::string& product) {
     std::error_code ec;

@@ -13,6 +13,9 @@ namespace tw::content {
 // Throws ContentError when the file is none of those.
 std::string Inspect(const std::filesystem::path& path, const std::string& product = "tiltwise");
 
+// A manifest's resources, one V<version>/<name> line each.
+std::string DescribeManifest(const Manifest& manifest);
+
 // A game.json file, or the one of a packaged folder or release root.
 Manifest LoadManifest(const std::filesystem::path& path, const std::string& product = "tiltwise");
 

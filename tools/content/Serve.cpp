@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -160,10 +162,18 @@ int ContentServer::Start() {
     });
 
     // httplib's default also sets SO_REUSEPORT, which would let a second server share the port unnoticed.
+    // TCP_NODELAY (inherited by every accepted connection): an answer goes out as headers and body in separate
+    // writes, and with Nagle's algorithm the body of every request after the first on a kept-alive connection
+    // waits for the client's delayed ACK, some 40 ms each.
     impl.server.set_socket_options([](int sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
+    impl.server.set_tcp_nodelay(true);
+    // A whole release is a few dozen files: one connection serves them all.
+    impl.server.set_keep_alive_max_count(1000);
+    impl.server.set_keep_alive_timeout(impl.options.keepAliveSeconds);
     const char* host = "127.0.0.1";
     impl.port = impl.options.port == 0 ? impl.server.bind_to_any_port(host)
                                        : (impl.server.bind_to_port(host, impl.options.port) ? impl.options.port : -1);

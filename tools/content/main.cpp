@@ -34,11 +34,28 @@ int RunBuild(const fs::path& source, const fs::path& out, bool quiet) {
     return 0;
 }
 
+// What `command` would do as a publish, without writing: `diff` shows the planned release against the
+// output's, `inspect` the planned release with the paths it adds, `publish` both.
+int RunDryRun(PublishOptions options, const std::string& command) {
+    options.dryRun = true;
+    PublishResult result = Publish(options, nullptr);
+    for (const std::string& warning : result.warnings) std::cerr << "warning: " << warning << '\n';
+    if (command != "diff") std::cout << DescribeManifest(result.manifest);
+    std::cout << DescribePlan(result);
+    std::cout << "dry run: nothing written\n";
+    return 0;
+}
+
 int RunPublish(const PublishOptions& options, bool quiet) {
     Progress progress(std::cerr, !quiet && StderrIsTerminal());
     PublishResult result = Publish(options, &progress);
     for (const std::string& warning : result.warnings) std::cerr << "warning: " << warning << '\n';
     if (quiet) return 0;
+    if (result.upToDate()) {
+        progress.Finish(fmt::format("tiltwise-content: {} already holds this release (HotProject {}); nothing written",
+                                    result.folder.string(), result.manifest.hotProject));
+        return 0;
+    }
     progress.Finish(fmt::format("tiltwise-content: published HotProject {} into {}: {} changed, {} added, "
                                 "{} unchanged, {} removed",
                                 result.manifest.hotProject, result.folder.string(), result.changed.size(),
@@ -89,6 +106,8 @@ int main(int argc, char** argv) {
     pub->add_option("--content", publish.content, "Content folder (holds content.json)")->required();
     pub->add_option("--out", publish.out, "Release root to write")->required();
     pub->add_option("--product", publish.product, "Product name in the release path")->capture_default_str();
+    bool dryRun = false;
+    pub->add_flag("--dry-run", dryRun, "Show what the publish would write, and write nothing");
 
     ServeOptions serve;
     std::string faultName = "none";
@@ -110,18 +129,33 @@ int main(int argc, char** argv) {
 
     fs::path inspectPath;
     CLI::App* insp = app.add_subcommand("inspect", "Print a data file's JSON, a package's assets or a manifest");
-    insp->add_option("FILE", inspectPath, "File or folder")->required();
+    insp->add_option("FILE", inspectPath, "File or folder (with --dry-run: the release root a publish would write)")
+        ->required();
 
     fs::path diffA, diffB;
     CLI::App* diff = app.add_subcommand("diff", "Compare two manifests (game.json, packaged folder or release root)");
-    diff->add_option("A", diffA)->required();
-    diff->add_option("B", diffB)->required();
+    diff->add_option("A", diffA, "Manifest (with --dry-run: the release root a publish would write)")->required();
+    diff->add_option("B", diffB);
+    // A publish planned but not written: its release as inspect shows one, or its changes as diff does.
+    PublishOptions planned;
+    for (CLI::App* command : {insp, diff}) {
+        command->add_flag("--dry-run", dryRun, "Show what a publish into FILE/A would do, and write nothing");
+        command->add_option("--previous", planned.previous, "With --dry-run: the last release");
+        command->add_option("--content", planned.content, "With --dry-run: the content folder");
+        command->add_option("--product", planned.product, "With --dry-run: product name in the release path");
+    }
 
     CLI11_PARSE(app, argc, argv);
 
     try {
         if (*build) return RunBuild(buildSource, buildOut, quiet);
-        if (*pub) return RunPublish(publish, quiet);
+        if (*pub) return dryRun ? RunDryRun(publish, "publish") : RunPublish(publish, quiet);
+        if (dryRun) {
+            if (planned.previous.empty() || planned.content.empty())
+                throw ContentError("--dry-run needs --previous and --content");
+            planned.out = *insp ? inspectPath : diffA;
+            return RunDryRun(planned, *insp ? "inspect" : "diff");
+        }
         if (*srv) {
             serve.fault = *ParseFault(faultName);
             return RunServe(serve, maxSeconds);
@@ -131,6 +165,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (*diff) {
+            if (diffB.empty()) throw ContentError("diff needs two manifests (or --dry-run)");
             std::cout << DescribeDiff(DiffManifests(LoadManifest(diffA), LoadManifest(diffB)));
             return 0;
         }

@@ -1,11 +1,12 @@
 #include "platform/io/Web.h"
 
+#include "platform/core/Format.h"
 #include "platform/io/Files.h"
-#include "platform/tasks/Time.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace tw {
@@ -24,7 +25,18 @@ size_t WebClient::writeBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     r->body_.insert(r->body_.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
+    r->windowBytes_ += n;
     return n;
+}
+
+size_t WebClient::countHeader(char*, size_t size, size_t count, void* user) {
+    static_cast<WebRequest*>(user)->windowBytes_ += size * count;
+    return size * count;
+}
+
+double WebClient::WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 namespace {
@@ -52,9 +64,9 @@ bool isFileUrl(const std::string& url) { return url.rfind("file://", 0) == 0; }
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, double timeoutSeconds, size_t maxBodyBytes) {
     std::shared_ptr<WebRequest> r(new WebRequest());
     r->url_ = url;
-    r->timeout_ = timeoutSeconds == 0 ? kDefaultTimeoutSeconds : timeoutSeconds;
+    r->timeout_ = timeoutSeconds == 0 ? WebClient::Main().limits().defaultTimeoutSeconds : timeoutSeconds;
     r->maxBody_ = maxBodyBytes == 0 ? kDefaultMaxBodyBytes : maxBodyBytes;
-    r->startedAt_ = Time::realtimeSinceStartup();
+    r->startedAt_ = r->windowStartedAt_ = WebClient::WallSeconds();
     WebClient::Main().enqueue(r);
     return r;
 }
@@ -132,6 +144,8 @@ void WebClient::start(const std::shared_ptr<WebRequest>& r) {
     curl_easy_setopt(easy, CURLOPT_URL, r->url_.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, countHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, r.get());
     // A declared length over the limit fails before any byte of the body arrives.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->maxBody_));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorBuffer_);
@@ -176,13 +190,24 @@ void WebClient::poll() {
             finish(*r, true, "");
         }
     }
-    // Time-outs follow the engine's clock.
-    double now = Time::realtimeSinceStartup();
-    for (auto& r : active_)
-        if (!r->done_ && r->timeout_ > 0 && now - r->startedAt_ >= r->timeout_) {
+    // Time-outs and stalls follow the wall clock: the server answers in real time.
+    const double now = WallSeconds();
+    for (auto& r : active_) {
+        if (r->done_) continue;
+        if (r->timeout_ > 0 && now - r->startedAt_ >= r->timeout_) {
             r->Dispose();
             finish(*r, false, "Request timeout");
+        } else if (now - r->windowStartedAt_ >= limits_.stallSeconds) {
+            if (r->windowBytes_ < limits_.stallMinBytes) {
+                r->Dispose();
+                finish(*r, false, fmt::format("Request stalled: under {} bytes in {:g} s", limits_.stallMinBytes,
+                                              limits_.stallSeconds));
+            } else {
+                r->windowStartedAt_ = now;
+                r->windowBytes_ = 0;
+            }
         }
+    }
     for (auto it = active_.begin(); it != active_.end();) {
         if ((*it)->done_) {
             CURL* easy = static_cast<CURL*>((*it)->easy_);
@@ -199,7 +224,9 @@ void WebClient::poll() {
 void WebClient::waitForActivity(int ms) {
     if (active_.empty()) return;
     int fds = 0;
-    curl_multi_wait(static_cast<CURLM*>(multi_), nullptr, 0, ms, &fds);
+    // Unlike curl_multi_wait, poll sleeps for the whole time even when no socket is open yet (a name being
+    // resolved, a retry pending), so the caller never spins.
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &fds);
 }
 
 } // namespace tw

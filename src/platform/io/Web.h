@@ -1,8 +1,9 @@
 // GET requests of http(s):// and file:// URLs on libcurl's multi interface, polled once per frame on the
 // main thread. Success means the transport worked and, for HTTP, the status was 2xx. A file:// request
-// completes inside one poll. Time-outs run on the engine's clock, so a manual clock drives them in tests.
-// Every request has a time-out and a body size limit, so no server (silent, trickling or endless) can hold
-// a load for ever or exhaust memory.
+// completes inside one poll. Time-outs and the stall limit run on a monotonic wall clock, never on the engine's
+// clock: a server answers in real time, whatever a manual clock does between frames. Every request has a
+// time-out, a stall limit and a body size limit, so no server (silent, trickling or endless) can hold a load
+// for long or exhaust memory.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -17,8 +18,12 @@ namespace tw {
 
 class WebRequest {
 public:
-    // Engine-clock seconds after which a request without a time-out of its own fails.
+    // Wall-clock seconds after which a request without a time-out of its own fails.
     static constexpr double kDefaultTimeoutSeconds = 60;
+    // A request that receives fewer than kStallMinBytes (headers and body) in any kStallSeconds is stalled and
+    // fails: a silent or trickling server gives up its hold long before the time-out.
+    static constexpr double kStallSeconds = 10;
+    static constexpr size_t kStallMinBytes = 1024;
     // Largest body a request accepts unless it sets its own limit; the biggest resource is a few MB.
     static constexpr size_t kDefaultMaxBodyBytes = size_t{32} << 20;
 
@@ -56,6 +61,9 @@ private:
     std::string url_;
     double timeout_ = 0;
     double startedAt_ = -1;
+    // The current stall window: when it began and what arrived in it.
+    double windowStartedAt_ = -1;
+    size_t windowBytes_ = 0;
     size_t maxBody_ = kDefaultMaxBodyBytes;
     bool bodyTooLarge_ = false;
     bool done_ = false;
@@ -80,19 +88,34 @@ public:
     void pollEvents() override { poll(); }
     // Moves every transfer on without blocking and completes the finished ones.
     void poll();
-    // Blocks on the sockets of running transfers for at most `ms` (headless tests that wait for a real server).
+    // Blocks on the sockets of running transfers for at most `ms`, so a loop with nothing else to do while it
+    // waits for a server sleeps instead of spinning. Returns at once when no transfer runs.
     void waitForActivity(int ms);
     int activeCount() const { return static_cast<int>(active_.size() + queued_.size()); }
+
+    // The limits that requests start with. Tests shrink them to see a time-out or a stall in a fraction of a
+    // second; the clock stays the wall clock.
+    struct Limits {
+        double defaultTimeoutSeconds = WebRequest::kDefaultTimeoutSeconds;
+        double stallSeconds = WebRequest::kStallSeconds;
+        size_t stallMinBytes = WebRequest::kStallMinBytes;
+    };
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
+    // Seconds on the monotonic wall clock that time-outs and stalls are measured on.
+    static double WallSeconds();
 
 private:
     friend class WebRequest;
     WebClient();
     void enqueue(std::shared_ptr<WebRequest> request);
     static size_t writeBody(char* data, size_t size, size_t count, void* request);
+    static size_t countHeader(char* data, size_t size, size_t count, void* request);
     void start(const std::shared_ptr<WebRequest>& request);
     void finish(WebRequest& request, bool success, std::string error);
 
     void* multi_ = nullptr;
+    Limits limits_;
     std::vector<std::shared_ptr<WebRequest>> queued_;
     std::vector<std::shared_ptr<WebRequest>> active_;
 };

@@ -5,6 +5,9 @@
 #include "support/LoopbackServer.h"
 
 #include <chrono>
+#include <ctime>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +64,17 @@ protected:
         return r;
     }
 
+    // Frames of ten game seconds each, as a headless run on a manual clock can make them, until `r` is done or
+    // `wallSeconds` have passed on the wall clock.
+    bool finishFast(const std::shared_ptr<WebRequest>& r, double wallSeconds) {
+        const double until = WebClient::WallSeconds() + wallSeconds;
+        while (!r->isDone() && WebClient::WallSeconds() < until) {
+            WebClient::Main().waitForActivity(5);
+            step(10000);
+        }
+        return r->isDone();
+    }
+
     test::LoopbackServer http;
 };
 
@@ -85,23 +99,71 @@ TEST_F(WebTest, AClosedPortIsAFailureWithTheTransportError) {
     EXPECT_FALSE(r->error().empty());
 }
 
-TEST_F(WebTest, TheTimeOutFollowsTheEngineClock) {
-    auto r = WebRequest::Get(http.url("/stall"), 3.0);
-    step(2900);
-    EXPECT_FALSE(r->isDone());
-    step(200);
-    ASSERT_TRUE(r->isDone());
+TEST_F(WebTest, TheTimeOutRunsOnTheWallClockWhateverTheGameClockDoes) {
+    auto r = WebRequest::Get(http.url("/stall"), 0.3);
+    const double startedAt = WebClient::WallSeconds();
+    // Minutes of game time in a few frames: the request is still waiting for its server.
+    for (int i = 0; i < 10; ++i) step(60000);
+    if (WebClient::WallSeconds() - startedAt < 0.25) EXPECT_FALSE(r->isDone());
+    ASSERT_TRUE(finishFast(r, 5));
+    EXPECT_GE(WebClient::WallSeconds() - startedAt, 0.3 - 1e-3);
     EXPECT_FALSE(r->success());
     EXPECT_EQ(r->error(), "Request timeout");
 }
 
+TEST_F(WebTest, AServerThatAnswersLateIsWaitedForThoughTheGameClockRaces) {
+    http.server().Get("/late", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        res.set_content("late but fine", "text/plain");
+    });
+    auto r = WebRequest::Get(http.url("/late"), 3.0);
+    ASSERT_TRUE(finishFast(r, 5));
+    EXPECT_TRUE(r->success()) << r->error();
+    EXPECT_EQ(r->text(), "late but fine");
+}
+
 TEST_F(WebTest, WithoutATimeOutOfItsOwnARequestEndsByTheDefaultOne) {
+    WebClient::Limits limits;
+    limits.defaultTimeoutSeconds = 0.3;
+    limits.stallSeconds = 100;
+    WebClient::Main().setLimits(limits);
     auto r = WebRequest::Get(http.url("/stall"));
-    step(WebRequest::kDefaultTimeoutSeconds * 1000 - 100);
-    EXPECT_FALSE(r->isDone());
-    step(200);
-    ASSERT_TRUE(r->isDone());
+    ASSERT_TRUE(finishFast(r, 5));
+    WebClient::Main().setLimits({});
     EXPECT_EQ(r->error(), "Request timeout");
+}
+
+TEST_F(WebTest, ASilentOrTricklingServerStallsLongBeforeTheTimeOut) {
+    http.server().Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+            if (http.released() || offset > 10000) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return sink.write("x", 1);
+        });
+    });
+    WebClient::Limits limits;
+    limits.stallSeconds = 0.3;
+    limits.stallMinBytes = 1024;
+    WebClient::Main().setLimits(limits);
+    for (const char* path : {"/stall", "/trickle"}) {
+        auto r = WebRequest::Get(http.url(path), 30);
+        ASSERT_TRUE(finishFast(r, 5)) << path;
+        EXPECT_EQ(r->error(), "Request stalled: under 1024 bytes in 0.3 s") << path;
+        EXPECT_TRUE(r->bytes().empty()) << path;
+    }
+    WebClient::Main().setLimits({});
+}
+
+TEST_F(WebTest, WaitingForAServerSleepsInsteadOfSpinning) {
+    auto r = WebRequest::Get(http.url("/stall"), 0.4);
+    const std::clock_t cpuBefore = std::clock();
+    ASSERT_TRUE(finishFast(r, 5));
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    // 0.4 s of waiting; a spinning loop would burn all of it (and more, counting the server's thread).
+    EXPECT_LT(cpuSeconds, 0.3) << cpuSeconds;
 }
 
 TEST_F(WebTest, ABodyOverTheLimitFailsTheRequestAndIsDropped) {
