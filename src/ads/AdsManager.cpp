@@ -74,6 +74,16 @@ void AdsManager::Awake() {
     AndroidAdsManager = tw::JavaBridge::StaticObject("com.velmor.ads.AdsManager");
 }
 
+int AdsManager::SubscriberCount() const {
+    int n = onInitAdsSucceed.Count() + onInitAdsFailed.Count();
+    for (auto& [message, event] : messageEvents())
+        n += (this->*event).Count();
+    for (auto event : {&AdsManager::onGetAdvertismentID, &AdsManager::onImpressionDataCallback,
+                       &AdsManager::onAnalyticsCallback, &AdsManager::onReyunAttributionCallback})
+        n += (this->*event).Count();
+    return n;
+}
+
 tw::JavaValue AdsManager::native(const std::string& method, const tw::JavaArgs& args) {
     // An empty handle throws to the caller.
     return AndroidAdsManager.Call(method, args);

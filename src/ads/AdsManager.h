@@ -8,6 +8,7 @@
 //   go->AddComponent<AdsManager>();
 //   AdsManager::instance->Init();
 //   AdsManager::instance->onSplashLoaded.Add([] { AdsManager::instance->ShowSplash(); });
+// Owners that end before it (scenes, the splash) subscribe through AdsSubscriptions.
 #pragma once
 
 #include "ads/AdsEvent.h"
@@ -75,6 +76,9 @@ public:
     AdsEvent<const std::string&> onImpressionDataCallback, onAnalyticsCallback, onReyunAttributionCallback;
 
     void Awake() override;
+
+    // Subscribers of all its events together (a scene that forgets to end its subscriptions shows here).
+    int SubscriberCount() const;
 
     // Requests. Without the native ad manager, Init logs the error "聚合初始化异常" and the others throw
     // tw::JavaError to their caller.

@@ -52,6 +52,14 @@ protected:
         step();
     }
 
+    // The events without the "loaded" ones, whose delay is random.
+    Strings shownAndClosed() const {
+        Strings out;
+        for (auto& e : events)
+            if (e.find("loaded") == std::string::npos) out.push_back(e);
+        return out;
+    }
+
     AdsManager* ads = nullptr;
     FakeAds* fake = nullptr;
     std::shared_ptr<CountText> text;
@@ -107,7 +115,7 @@ TEST_F(FakeAdsTest, AReopenedVideoMustBeWatchedInFullAgain) {
     run(4000, 10);
     EXPECT_FALSE(fake->isCompleteWatchRewardVideo);
     fake->OnClickCloseRewardVideo();
-    EXPECT_EQ(events, (Strings{"reward open", "reward interrupt", "reward open", "reward interrupt"}));
+    EXPECT_EQ(shownAndClosed(), (Strings{"reward open", "reward interrupt", "reward open", "reward interrupt"}));
 
     // The stopped countdowns never finish behind the closed panel.
     run(6000, 10);
@@ -122,7 +130,7 @@ TEST_F(FakeAdsTest, AReopenedVideoMustBeWatchedInFullAgain) {
     EXPECT_EQ(text->shown.front().first, "5");
     EXPECT_EQ(text->shown.back().first, "");
     fake->OnClickCloseRewardVideo();
-    EXPECT_EQ(events.back(), "reward complete");
+    EXPECT_EQ(shownAndClosed().back(), "reward complete");
 }
 
 TEST_F(FakeAdsTest, ACompletedVideoPaysOnceHoweverOftenItIsClosed) {
