@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/native/JavaBridge.h"
 #include "platform/native/NativeMessages.h"
+#include "platform/native/SafeJava.h"
 #include "services/TimerSchedule.h"
 
 #include <stdexcept>
@@ -41,10 +42,10 @@ void AdsSample::StartAdjustThroughBridge(const AdjustStart& start) {
         tw::Log::Warning("The install-attribution SDK (com.adjust.sdk.Adjust) is not in this build; not started");
         return;
     }
-    adjust.CallStatic("initSdk", {AndroidManager::GetContext(), start.appToken, start.environment,
-                                  tw::JavaValue::Long(start.secretId), tw::JavaValue::Long(start.secret[0]),
-                                  tw::JavaValue::Long(start.secret[1]), tw::JavaValue::Long(start.secret[2]),
-                                  tw::JavaValue::Long(start.secret[3]), start.defaultTracker});
+    tw::SafeJava::Call(adjust, "initSdk", {AndroidManager::GetContext(), start.appToken, start.environment,
+                                           tw::JavaValue::Long(start.secretId), tw::JavaValue::Long(start.secret[0]),
+                                           tw::JavaValue::Long(start.secret[1]), tw::JavaValue::Long(start.secret[2]),
+                                           tw::JavaValue::Long(start.secret[3]), start.defaultTracker});
 }
 
 void AdsSample::Log(const std::string& obj) {
