@@ -68,6 +68,18 @@ TEST_F(JniBridgeTest, MessagesFromJavaReachTheAdComponentBetweenFrames) {
     EXPECT_TRUE(a->IsAvailableRewardVideo());
 }
 
+TEST_F(JniBridgeTest, MessagesSentFromAJavaThreadArriveInOrderOnTheMainThread) {
+    AdsManager* a = createAds();
+    Strings events;
+    a->onRewardOpen.Add([&] { events.push_back("open"); });
+    a->onRewardComplete.Add([&] { events.push_back("complete"); });
+    a->ShowRewardVideo("rv1");
+    tw::JavaBridge::FindClass("com.velmor.ads.AdsManager").CallStatic("awaitPlayer");
+    EXPECT_TRUE(events.empty());
+    step();
+    EXPECT_EQ(events, (Strings{"open", "complete"}));
+}
+
 TEST_F(JniBridgeTest, MissingClassesMethodsAndWrongArgumentsAreRefusedNotFatal) {
     EXPECT_FALSE(tw::JavaBridge::FindClass("com.velmor.NoSuchClass"));
     EXPECT_FALSE(tw::JavaBridge::StaticObject("com.velmor.tools.CommonUtils", "noSuchFactory"));

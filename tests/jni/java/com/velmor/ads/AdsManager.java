@@ -12,6 +12,8 @@ public final class AdsManager {
     public static final String ADVERTISING_ID = "id-\u00e9\u4e2d\ud83d\ude00";
 
     private boolean ready;
+    /** The thread that plays the last rewarded video; its messages come from there, as a network's do. */
+    private Thread player;
 
     public static AdsManager instance() { return INSTANCE; }
 
@@ -35,7 +37,19 @@ public final class AdsManager {
     public boolean hasIntersPage(Activity activity) { call("hasIntersPage", activity); return false; }
     public void showIntersPage(Activity activity, String scenes) { call("showIntersPage", activity, scenes); }
     public boolean hasRewardVideo(Activity activity) { call("hasRewardVideo", activity); return ready; }
-    public void showRewardVideo(Activity activity, String scenes) { call("showRewardVideo", activity, scenes); }
+    public void showRewardVideo(Activity activity, String scenes) {
+        call("showRewardVideo", activity, scenes);
+        player = new Thread(() -> {
+            NativeMessages.send("AdsManager", "Callback", "REWARD_OPEN");
+            NativeMessages.send("AdsManager", "Callback", "REWARD_COMPLETE");
+        });
+        player.start();
+    }
+
+    /** Waits until the last rewarded video has sent its messages. */
+    public static void awaitPlayer() throws InterruptedException {
+        if (INSTANCE.player != null) INSTANCE.player.join();
+    }
     public void loadInterstitialAd(Activity activity) { call("loadInterstitialAd", activity); }
     public void loadRewardedAd(Activity activity) { call("loadRewardedAd", activity); }
     public void loadNativeAd(Activity activity, double w, double h) { call("loadNativeAd", activity, w, h); }
