@@ -2,8 +2,8 @@
 
 #include "analytics/AndroidManager.h"
 #include "platform/log/Log.h"
-#include "platform/native/SafeJava.h"
 #include "platform/native/OpenURL.h"
+#include "platform/native/SafeJava.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ void CommonUtils::RequestAndroidPermission(const std::string& permission) {
 void CommonUtils::SaveMedia(const std::string& gameObjectName, const std::string& gameFuncName,
                             const std::string& filePath, MediaType mediaType) {
     if (auto& c = commonUtils())
-        tw::SafeJava::Call(c, "saveToAlbum",
-                           {gameObjectName, gameFuncName, context(), filePath, mediaType == MediaType::Picture ? 0 : 1});
+        tw::SafeJava::Call(c, "saveToAlbum", {gameObjectName, gameFuncName, context(), filePath,
+                                              mediaType == MediaType::Picture ? 0 : 1});
 }
 
 void CommonUtils::CopyFile(const std::string& fromFile, const std::string& toFile) {

@@ -14,6 +14,10 @@ using Text = Analytics::Text;
 using Dict = Analytics::Dict;
 const std::string kContext = "<android.app.Application>";
 const std::string kActivity = "<android.app.Activity>";
+// The ad component the test made.
+AdsManager& ads() {
+    return *AdsManager::instance;
+}
 } // namespace
 
 const std::vector<NativeCallGroup>& NativeCallGroups() {
@@ -230,31 +234,31 @@ const std::vector<NativeCallGroup>& NativeCallGroups() {
         {"com.velmor.ads.AdsManager",
          false,
          {
-            {"Init", [] { AdsManager::instance->Init(); }, "initAds", {kActivity}},
-            {"GetIPAddress", [] { AdsManager::instance->GetIPAddress(); }, "getRealCountry", {}},
-            {"CheckGdprStatus", [] { AdsManager::instance->CheckGdprStatus(); }, "getGDPRStatus", {}},
-            {"LoadSplash", [] { AdsManager::instance->LoadSplash(true); }, "loadSplash", {kActivity, "true"}},
-            {"ShowSplash", [] { AdsManager::instance->ShowSplash(); }, "showSplash", {kActivity}},
-            {"ShowBanner", [] { AdsManager::instance->ShowBanner(false); }, "showBanner", {kActivity, "false"}},
-            {"HideBanenr", [] { AdsManager::instance->HideBanenr(); }, "hideBanner", {}},
-            {"IsAvailableInterstitial", [] { AdsManager::instance->IsAvailableInterstitial(); }, "hasInterstitial", {kActivity}},
-            {"ShowInterstitial", [] { AdsManager::instance->ShowInterstitial("inter1"); }, "showInterstitial", {kActivity, "\"inter1\""}},
-            {"IsAvailableIntersPage", [] { AdsManager::instance->IsAvailableIntersPage(); }, "hasIntersPage", {kActivity}},
-            {"ShowIntersPage", [] { AdsManager::instance->ShowIntersPage("p"); }, "showIntersPage", {kActivity, "\"p\""}},
-            {"IsAvailableRewardVideo", [] { AdsManager::instance->IsAvailableRewardVideo(); }, "hasRewardVideo", {kActivity}},
-            {"ShowRewardVideo", [] { AdsManager::instance->ShowRewardVideo("rv1"); }, "showRewardVideo", {kActivity, "\"rv1\""}},
-            {"AgreeGDPR", [] { AdsManager::instance->AgreeGDPR(true); }, "agreeGDPR", {"true"}},
-            {"AgreeCOPPA", [] { AdsManager::instance->AgreeCOPPA(false); }, "agreeCOPPA", {"false"}},
-            {"LoadInterstitialAD", [] { AdsManager::instance->LoadInterstitialAD(); }, "loadInterstitialAd", {kActivity}},
-            {"LoadRewardedAD", [] { AdsManager::instance->LoadRewardedAD(); }, "loadRewardedAd", {kActivity}},
-            {"LoadNative", [] { AdsManager::instance->LoadNative(320, 50); }, "loadNativeAd", {kActivity, "320.0", "50.0"}},
-            {"IsAvailableNative", [] { AdsManager::instance->IsAvailableNative(); }, "hasNative", {}},
-            {"ShowNative", [] { AdsManager::instance->ShowNative(1.5, 2); }, "showNativeAd", {kActivity, "1.5", "2.0"}},
-            {"HideNative", [] { AdsManager::instance->HideNative(); }, "hideNative", {}},
-            {"SetAdSoundEnable", [] { AdsManager::instance->SetAdSoundEnable(true); }, "setAdSoundEnable", {"true"}},
-            {"SetTopOnChannel", [] { AdsManager::instance->SetTopOnChannel("ch"); }, "setChannel", {"\"ch\""}},
-            {"SetTopOnSupChannel", [] { AdsManager::instance->SetTopOnSupChannel("sub"); }, "setSubChannel", {"\"sub\""}},
-            {"SetDownloadDialog", [] { AdsManager::instance->SetDownloadDialog(false); }, "showAppDialog", {"false"}},
+            {"Init", [] { ads().Init(); }, "initAds", {kActivity}},
+            {"GetIPAddress", [] { ads().GetIPAddress(); }, "getRealCountry", {}},
+            {"CheckGdprStatus", [] { ads().CheckGdprStatus(); }, "getGDPRStatus", {}},
+            {"LoadSplash", [] { ads().LoadSplash(true); }, "loadSplash", {kActivity, "true"}},
+            {"ShowSplash", [] { ads().ShowSplash(); }, "showSplash", {kActivity}},
+            {"ShowBanner", [] { ads().ShowBanner(false); }, "showBanner", {kActivity, "false"}},
+            {"HideBanenr", [] { ads().HideBanenr(); }, "hideBanner", {}},
+            {"IsAvailableInterstitial", [] { ads().IsAvailableInterstitial(); }, "hasInterstitial", {kActivity}},
+            {"ShowInterstitial", [] { ads().ShowInterstitial("inter1"); }, "showInterstitial", {kActivity, "\"inter1\""}},
+            {"IsAvailableIntersPage", [] { ads().IsAvailableIntersPage(); }, "hasIntersPage", {kActivity}},
+            {"ShowIntersPage", [] { ads().ShowIntersPage("p"); }, "showIntersPage", {kActivity, "\"p\""}},
+            {"IsAvailableRewardVideo", [] { ads().IsAvailableRewardVideo(); }, "hasRewardVideo", {kActivity}},
+            {"ShowRewardVideo", [] { ads().ShowRewardVideo("rv1"); }, "showRewardVideo", {kActivity, "\"rv1\""}},
+            {"AgreeGDPR", [] { ads().AgreeGDPR(true); }, "agreeGDPR", {"true"}},
+            {"AgreeCOPPA", [] { ads().AgreeCOPPA(false); }, "agreeCOPPA", {"false"}},
+            {"LoadInterstitialAD", [] { ads().LoadInterstitialAD(); }, "loadInterstitialAd", {kActivity}},
+            {"LoadRewardedAD", [] { ads().LoadRewardedAD(); }, "loadRewardedAd", {kActivity}},
+            {"LoadNative", [] { ads().LoadNative(320, 50); }, "loadNativeAd", {kActivity, "320.0", "50.0"}},
+            {"IsAvailableNative", [] { ads().IsAvailableNative(); }, "hasNative", {}},
+            {"ShowNative", [] { ads().ShowNative(1.5, 2); }, "showNativeAd", {kActivity, "1.5", "2.0"}},
+            {"HideNative", [] { ads().HideNative(); }, "hideNative", {}},
+            {"SetAdSoundEnable", [] { ads().SetAdSoundEnable(true); }, "setAdSoundEnable", {"true"}},
+            {"SetTopOnChannel", [] { ads().SetTopOnChannel("ch"); }, "setChannel", {"\"ch\""}},
+            {"SetTopOnSupChannel", [] { ads().SetTopOnSupChannel("sub"); }, "setSubChannel", {"\"sub\""}},
+            {"SetDownloadDialog", [] { ads().SetDownloadDialog(false); }, "showAppDialog", {"false"}},
          }},
     };
     return groups;
