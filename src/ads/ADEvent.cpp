@@ -5,12 +5,17 @@
 #include "platform/log/Log.h"
 
 void ADEvent::Create() {
-    inst = std::make_shared<ADEvent>();
+    auto handler = std::make_shared<ADEvent>();
     auto manager = std::make_shared<ADManager>();
-    manager->InitADManager(inst);
+    manager->InitADManager(std::move(handler));
+}
+
+ADEvent::~ADEvent() {
+    if (inst == this) inst = nullptr;
 }
 
 ADEvent::ADEvent() {
+    inst = this;
     Handle("onRewardLoaded", [this](const Params&) {
         tw::Log::Info("DemoADEvent :激励视频加载成功 : reason :" + std::to_string(rewardType));
     });

@@ -11,13 +11,15 @@
 
 class ADEvent : public ADEventBase {
 public:
-    // The latest handler made by Create.
-    static inline std::shared_ptr<ADEvent> inst;
+    // The most recently constructed handler that still exists (its owner is the ad manager it was given to).
+    static inline ADEvent* inst = nullptr;
 
     // A new handler (it becomes inst) and a new ad manager initialised with it. Needs AdsManager::instance.
     static void Create();
 
+    // Becomes inst at once. Owned by a shared pointer: its requests and dispatches hold it while they run.
     ADEvent();
+    ~ADEvent() override;
 
     tw::Task<bool> OnShowRewardVideo(int32_t _type) override;
     tw::Task<bool> OnShowInterstitial(int32_t _type) override;

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeMessages.h"
+#include "platform/native/SafeJava.h"
 
 #include <map>
 
@@ -74,10 +75,16 @@ void AdsManager::Awake() {
     AndroidAdsManager = tw::JavaBridge::StaticObject("com.velmor.ads.AdsManager");
 }
 
-tw::JavaValue AdsManager::native(const std::string& method, const tw::JavaArgs& args) {
-    // An empty handle throws to the caller.
-    return AndroidAdsManager.Call(method, args);
+int AdsManager::SubscriberCount() const {
+    int n = onInitAdsSucceed.Count() + onInitAdsFailed.Count();
+    for (auto& [message, event] : messageEvents())
+        n += (this->*event).Count();
+    for (auto event : {&AdsManager::onGetAdvertismentID, &AdsManager::onImpressionDataCallback,
+                       &AdsManager::onAnalyticsCallback, &AdsManager::onReyunAttributionCallback})
+        n += (this->*event).Count();
+    return n;
 }
+
 
 void AdsManager::Init() {
     tw::Log::Info("初始化广告");
@@ -85,83 +92,83 @@ void AdsManager::Init() {
         tw::Log::Error("聚合初始化异常");
         return;
     }
-    native("initAds", {activity()});
+    tw::SafeJava::Call(AndroidAdsManager, "initAds", {activity()});
 }
 
 std::string AdsManager::GetIPAddress() {
-    return native("getRealCountry", {}).asOptionalString().value_or("");
+    return tw::SafeJava::Text(AndroidAdsManager, "getRealCountry", {});
 }
 bool AdsManager::CheckGdprStatus() {
-    return native("getGDPRStatus", {}).asBool();
+    return tw::SafeJava::Bool(AndroidAdsManager, "getGDPRStatus", {});
 }
 void AdsManager::LoadSplash(bool isTop) {
-    native("loadSplash", {activity(), isTop});
+    tw::SafeJava::Call(AndroidAdsManager, "loadSplash", {activity(), isTop});
 }
 void AdsManager::ShowSplash() {
-    native("showSplash", {activity()});
+    tw::SafeJava::Call(AndroidAdsManager, "showSplash", {activity()});
 }
 void AdsManager::ShowBanner(bool isTop) {
-    native("showBanner", {activity(), isTop});
+    tw::SafeJava::Call(AndroidAdsManager, "showBanner", {activity(), isTop});
 }
 void AdsManager::HideBanenr() {
-    native("hideBanner", {});
+    tw::SafeJava::Call(AndroidAdsManager, "hideBanner", {});
 }
 bool AdsManager::IsAvailableInterstitial() {
-    return native("hasInterstitial", {activity()}).asBool();
+    return tw::SafeJava::Bool(AndroidAdsManager, "hasInterstitial", {activity()});
 }
 void AdsManager::ShowInterstitial(const std::string& scenes) {
-    native("showInterstitial", {activity(), scenes});
+    tw::SafeJava::Call(AndroidAdsManager, "showInterstitial", {activity(), scenes});
 }
 bool AdsManager::IsAvailableIntersPage() {
-    return native("hasIntersPage", {activity()}).asBool();
+    return tw::SafeJava::Bool(AndroidAdsManager, "hasIntersPage", {activity()});
 }
 void AdsManager::ShowIntersPage(const std::string& scenes) {
-    native("showIntersPage", {activity(), scenes});
+    tw::SafeJava::Call(AndroidAdsManager, "showIntersPage", {activity(), scenes});
 }
 bool AdsManager::IsAvailableRewardVideo() {
-    return native("hasRewardVideo", {activity()}).asBool();
+    return tw::SafeJava::Bool(AndroidAdsManager, "hasRewardVideo", {activity()});
 }
 void AdsManager::ShowRewardVideo(const std::string& scenes) {
-    native("showRewardVideo", {activity(), scenes});
+    tw::SafeJava::Call(AndroidAdsManager, "showRewardVideo", {activity(), scenes});
 }
 // Server-side reward verification and the advertising-id prompt exist on the other phone platform only.
 void AdsManager::ShowRewardVideoVerify(const std::string&) {}
 void AdsManager::GetIOSIDFA() {}
 void AdsManager::AgreeGDPR(bool isAuthorization) {
-    native("agreeGDPR", {isAuthorization});
+    tw::SafeJava::Call(AndroidAdsManager, "agreeGDPR", {isAuthorization});
 }
 void AdsManager::AgreeCOPPA(bool state) {
-    native("agreeCOPPA", {state});
+    tw::SafeJava::Call(AndroidAdsManager, "agreeCOPPA", {state});
 }
 void AdsManager::LoadInterstitialAD() {
-    native("loadInterstitialAd", {activity()});
+    tw::SafeJava::Call(AndroidAdsManager, "loadInterstitialAd", {activity()});
 }
 void AdsManager::LoadRewardedAD() {
-    native("loadRewardedAd", {activity()});
+    tw::SafeJava::Call(AndroidAdsManager, "loadRewardedAd", {activity()});
 }
 void AdsManager::LoadNative(double weight, double height) {
-    native("loadNativeAd", {activity(), weight, height});
+    tw::SafeJava::Call(AndroidAdsManager, "loadNativeAd", {activity(), weight, height});
 }
 bool AdsManager::IsAvailableNative() {
-    return native("hasNative", {}).asBool();
+    return tw::SafeJava::Bool(AndroidAdsManager, "hasNative", {});
 }
 void AdsManager::ShowNative(double x, double y) {
-    native("showNativeAd", {activity(), x, y});
+    tw::SafeJava::Call(AndroidAdsManager, "showNativeAd", {activity(), x, y});
 }
 void AdsManager::HideNative() {
-    native("hideNative", {});
+    tw::SafeJava::Call(AndroidAdsManager, "hideNative", {});
 }
 void AdsManager::SetAdSoundEnable(bool isEnable) {
-    native("setAdSoundEnable", {isEnable});
+    tw::SafeJava::Call(AndroidAdsManager, "setAdSoundEnable", {isEnable});
 }
 void AdsManager::SetTopOnChannel(const std::string& channel) {
-    native("setChannel", {channel});
+    tw::SafeJava::Call(AndroidAdsManager, "setChannel", {channel});
 }
 void AdsManager::SetTopOnSupChannel(const std::string& channel) {
-    native("setSubChannel", {channel});
+    tw::SafeJava::Call(AndroidAdsManager, "setSubChannel", {channel});
 }
 void AdsManager::SetDownloadDialog(bool isShow) {
-    native("showAppDialog", {isShow});
+    tw::SafeJava::Call(AndroidAdsManager, "showAppDialog", {isShow});
 }
 
 void AdsManager::Callback(const std::optional<std::string>& message) {

@@ -8,6 +8,7 @@
 //   go->AddComponent<AdsManager>();
 //   AdsManager::instance->Init();
 //   AdsManager::instance->onSplashLoaded.Add([] { AdsManager::instance->ShowSplash(); });
+// Owners that end before it (scenes, the splash) subscribe through AdsSubscriptions.
 #pragma once
 
 #include "ads/AdsEvent.h"
@@ -76,8 +77,12 @@ public:
 
     void Awake() override;
 
-    // Requests. Without the native ad manager, Init logs the error "聚合初始化异常" and the others throw
-    // tw::JavaError to their caller.
+    // Subscribers of all its events together (a scene that forgets to end its subscriptions shows here).
+    int SubscriberCount() const;
+
+    // Requests. Without the native ad manager, Init logs the error "聚合初始化异常". None of them throws to
+    // its caller: a call the native side cannot take (no native ad manager, no such method, a Java
+    // exception) is logged with its method and cause, and answers false or "" (SafeJava).
     void Init();
     bool IsAdsInitSucceed() const { return isInitAdsSucceed; }
     std::string GetIPAddress();
@@ -113,7 +118,4 @@ public:
     void ImpressionCallback(const std::string& data);
     void AnalyticsCallback(const std::string& network);
     void ReyunAttributionCallback(const std::string& attribution);
-
-private:
-    tw::JavaValue native(const std::string& method, const tw::JavaArgs& args);
 };

@@ -34,10 +34,9 @@ void FakeAds::ShowBanner(bool top) {
 }
 
 void FakeAds::HideBanner() {
-    if (TopBanner && TopBanner->activeSelf())
-        TopBanner->SetActive(false);
-    else if (BottomBanner && BottomBanner->activeSelf())
-        BottomBanner->SetActive(false);
+    // Both, when both were shown.
+    setActive(TopBanner, false);
+    setActive(BottomBanner, false);
 }
 
 void FakeAds::ShowInterstitial() {
@@ -53,28 +52,39 @@ void FakeAds::OnCloseInterstitial() {
 
 void FakeAds::ShowRewardVideo() {
     setActive(RewardVideo, true);
+    // Every showing is a new video: its own full countdown, whatever an earlier one had reached.
+    ++countdownRun_;
+    rewardVideoOpen_ = true;
+    isStop = false;
+    isCompleteWatchRewardVideo = false;
     ads().onRewardOpen.Invoke();
-    StartRoutine(CountDown());
+    StartRoutine(CountDown(countdownRun_));
 }
 
 void FakeAds::OnClickCloseRewardVideo() {
     setActive(RewardVideo, false);
-    isStop = !isCompleteWatchRewardVideo;
-    if (isCompleteWatchRewardVideo)
+    // A second close of the same video (a double tap) pays nothing more.
+    if (!rewardVideoOpen_) return;
+    rewardVideoOpen_ = false;
+    ++countdownRun_;
+    const bool watched = isCompleteWatchRewardVideo;
+    isCompleteWatchRewardVideo = false;
+    isStop = !watched;
+    if (watched)
         ads().onRewardComplete.Invoke();
     else
         ads().onRewardInterrupt.Invoke();
     TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { ads().onRewardLoaded.Invoke(); });
 }
 
-tw::Task<void> FakeAds::CountDown() {
-    isCompleteWatchRewardVideo = false;
+tw::Task<void> FakeAds::CountDown(uint64_t run) {
     int32_t t = rewardVideoTimeLength;
     while (t > 0) {
-        if (isStop) co_await tw::NextFrame();
         if (rewardVideoCountTimeText) rewardVideoCountTimeText->SetText(std::to_string(t));
         --t;
         co_await tw::WaitSeconds(1.0);
+        // Closed (or shown again) meanwhile: this countdown is over and earns nothing.
+        if (run != countdownRun_) co_return;
     }
     if (t == 0) {
         if (rewardVideoCountTimeText) rewardVideoCountTimeText->SetText("");

@@ -1,7 +1,8 @@
 // Simulated ads with panels of the scene, for runs without the native SDK: showing activates a panel and
 // raises the event the SDK would raise on AdsManager::instance; closing an interstitial or a rewarded video
 // raises its close event and, 0 to 9 seconds later, the next "loaded". The rewarded video counts down its
-// length in a text, one second a step.
+// length in a text, one second a step; closing it stops the countdown, and only a video watched to the end
+// raises "complete" (once), any earlier close "interrupt".
 #pragma once
 
 #include "platform/core/Component.h"
@@ -49,8 +50,12 @@ public:
     std::mt19937& random() { return random_; }
 
 private:
-    tw::Task<void> CountDown();
+    // Ends early once `run` is no longer the current showing.
+    tw::Task<void> CountDown(uint64_t run);
     int drawDelay();
+
+    uint64_t countdownRun_ = 0;
+    bool rewardVideoOpen_ = false;
 
     std::mt19937 random_{std::random_device{}()};
 };

@@ -2,6 +2,7 @@
 
 #include "analytics/AndroidManager.h"
 #include "platform/log/Log.h"
+#include "platform/native/SafeJava.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ bool blank(const Analytics::Text& t) {
 }
 
 void send(const std::string& method, const tw::JavaArgs& args) {
-    if (auto& a = Analytics::AnalyitcsInstance()) a.Call(method, args);
+    if (auto& a = Analytics::AnalyitcsInstance()) tw::SafeJava::Call(a, method, args);
 }
 
 // "Skips on empty": the first argument absent or "".
@@ -49,7 +50,7 @@ void Analytics::UploadAdjustUserDataToServer(const Text& gameObjectName, const T
     auto& a = AnalyitcsInstance();
     if (!a) return;
     tw::Log::Info("上传Adjust用户信息到服务端:");
-    a.Call("uploadAdjustUserDataToServer", {gameObjectName, gameObjectFuncName});
+    tw::SafeJava::Call(a, "uploadAdjustUserDataToServer", {gameObjectName, gameObjectFuncName});
 }
 
 void Analytics::LogReYunEvent(const Text& eventToken) {
@@ -60,7 +61,7 @@ void Analytics::LogReYunEventLTV(const Text& eventName, const Text& revenue) {
     if (blank(eventName)) return;
     auto& a = AnalyitcsInstance();
     if (!a) return;
-    a.Call("setReYunEvent", {eventName, revenue});
+    tw::SafeJava::Call(a, "setReYunEvent", {eventName, revenue});
     tw::Log::Info("LogReyunEvent:" + eventName.value_or("") + "----" + revenue.value_or(""));
 }
 
@@ -87,7 +88,7 @@ void Analytics::SetThinkTrackEvent(const Text& eventName, const Dict& dict) {
 std::string Analytics::getThinkDataDistinctId() {
     auto& a = AnalyitcsInstance();
     if (!a) return "";
-    return a.Call("getThinkingDataDistinctId").asOptionalString().value_or("");
+    return tw::SafeJava::Text(a, "getThinkingDataDistinctId");
 }
 
 void Analytics::SetThinkVistorID(const Text& vistorName) {

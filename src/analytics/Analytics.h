@@ -1,5 +1,6 @@
 // Attribution event tokens, named track events with a JSON payload and user properties, each one method of
-// the native analytics class com.velmor.analytics.Analytics. Without that class every call does nothing.
+// the native analytics class com.velmor.analytics.Analytics. Without that class every call does nothing; a
+// call the native side refuses or throws from is logged and answers neutrally (SafeJava).
 // Guards: "skips on empty" returns at once when the first argument is absent or ""; "skips on absent" when
 // the payload is absent.
 #pragma once

@@ -1,5 +1,7 @@
 #include "analytics/AndroidManager.h"
 
+#include "platform/native/SafeJava.h"
+
 namespace {
 tw::CachedJavaObject currentlyActivity([] { return tw::JavaBridge::HostActivity(); });
 }
@@ -11,5 +13,5 @@ tw::JavaObject AndroidManager::GetCurrentlyActivity() {
 tw::JavaObject AndroidManager::GetContext() {
     tw::JavaObject activity = GetCurrentlyActivity();
     if (!activity) return {};
-    return activity.Call("getApplicationContext").asObject();
+    return tw::SafeJava::Object(activity, "getApplicationContext");
 }

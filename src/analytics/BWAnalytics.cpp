@@ -1,6 +1,7 @@
 #include "analytics/BWAnalytics.h"
 
 #include "analytics/AndroidManager.h"
+#include "platform/native/SafeJava.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ tw::CachedJavaObject nativeManager([] {
 tw::CachedJavaObject hostActivity([] { return AndroidManager::GetCurrentlyActivity(); });
 
 void send(const std::string& method, const tw::JavaArgs& args) {
-    if (auto& m = BWAnalytics::AnalyitcsInstance()) m.Call(method, args);
+    if (auto& m = BWAnalytics::AnalyitcsInstance()) tw::SafeJava::Call(m, method, args);
 }
 
 } // namespace
@@ -38,8 +39,8 @@ void BWAnalytics::InitBWAnalytics(const std::string& appName, const std::string&
     auto& m = AnalyitcsInstance();
     if (!m) return;
     tw::JavaObject activity = currentlyActivity();
-    tw::JavaObject context = activity ? activity.Call("getApplicationContext").asObject() : tw::JavaObject();
-    m.Call("initThinkingData", {context, appName, appId, url});
+    tw::JavaObject context = activity ? tw::SafeJava::Object(activity, "getApplicationContext") : tw::JavaObject();
+    tw::SafeJava::Call(m, "initThinkingData", {context, appName, appId, url});
 }
 
 void BWAnalytics::LogLaunchWithType(const std::string& type, const std::string& reason, const ArgumentList& args) {
@@ -112,5 +113,5 @@ void BWAnalytics::UpdateTrackerNetwork(const std::string& network, const std::st
 std::string BWAnalytics::GetDeviceId() {
     auto& m = AnalyitcsInstance();
     if (!m) return "";
-    return m.Call("getDistinctId").asOptionalString().value_or("");
+    return tw::SafeJava::Text(m, "getDistinctId");
 }

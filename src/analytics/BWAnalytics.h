@@ -1,7 +1,8 @@
 // The game's analytics events, each forwarded to one method of the native analytics manager
 // (com.velmor.analytics.thinking.ThinkingManager). An event is a page, a container, an action and an argument
 // list, which crosses as one text: "" for an empty list, else its compact JSON. Without the native manager
-// every call does nothing.
+// every call does nothing; a call the native side refuses or throws from is logged and answers neutrally
+// (SafeJava), so no failure of the SDK reaches the game.
 //
 //   BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "level", true, BWAnalytics::Args("levelid", lv));
 //   BWAnalytics::LogShowEventWithPage("levelshow", "window", "show");

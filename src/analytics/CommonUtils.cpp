@@ -3,6 +3,7 @@
 #include "analytics/AndroidManager.h"
 #include "platform/log/Log.h"
 #include "platform/native/OpenURL.h"
+#include "platform/native/SafeJava.h"
 
 namespace {
 
@@ -27,76 +28,78 @@ const tw::JavaObject& CommonUtils::commonUtils() {
 
 void CommonUtils::ShareInstagram(const std::string& gameObjectName, const std::string& gameFuncName,
                                  const std::string& path) {
-    if (auto& c = commonUtils()) c.CallStatic("shareInstagram", {gameObjectName, gameFuncName, context(), path});
+    if (auto& c = commonUtils())
+        tw::SafeJava::Call(c, "shareInstagram", {gameObjectName, gameFuncName, context(), path});
 }
 
 void CommonUtils::ShareNative(const std::string& gameObjectName, const std::string& gameFuncName,
                               const std::string& path, const std::string& title) {
-    if (auto& c = commonUtils()) c.CallStatic("shareNative", {gameObjectName, gameFuncName, context(), path, title});
+    if (auto& c = commonUtils())
+        tw::SafeJava::Call(c, "shareNative", {gameObjectName, gameFuncName, context(), path, title});
 }
 
 void CommonUtils::CopyTextToClipboard(const std::string& text) {
-    if (auto& c = commonUtils()) c.CallStatic("copyStringToClipboard", {context(), text});
+    if (auto& c = commonUtils()) tw::SafeJava::Call(c, "copyStringToClipboard", {context(), text});
 }
 
 void CommonUtils::Vibrator(int64_t millisecond) {
-    if (auto& c = commonUtils()) c.CallStatic("vibrator", {context(), tw::JavaValue::Long(millisecond)});
+    if (auto& c = commonUtils()) tw::SafeJava::Call(c, "vibrator", {context(), tw::JavaValue::Long(millisecond)});
 }
 
 bool CommonUtils::CheckAndroidPermission(const std::string& permission) {
-    if (auto& c = commonUtils()) return c.CallStatic("checkPermission", {context(), permission}).asBool();
+    if (auto& c = commonUtils()) return tw::SafeJava::Bool(c, "checkPermission", {context(), permission});
     return false;
 }
 
 void CommonUtils::RequestAndroidPermission(const std::string& permission) {
-    if (auto& c = commonUtils()) c.CallStatic("requestPermission", {activity(), permission});
+    if (auto& c = commonUtils()) tw::SafeJava::Call(c, "requestPermission", {activity(), permission});
 }
 
 void CommonUtils::SaveMedia(const std::string& gameObjectName, const std::string& gameFuncName,
                             const std::string& filePath, MediaType mediaType) {
     if (auto& c = commonUtils())
-        c.CallStatic("saveToAlbum",
-                     {gameObjectName, gameFuncName, context(), filePath, mediaType == MediaType::Picture ? 0 : 1});
+        tw::SafeJava::Call(c, "saveToAlbum", {gameObjectName, gameFuncName, context(), filePath,
+                                              mediaType == MediaType::Picture ? 0 : 1});
 }
 
 void CommonUtils::CopyFile(const std::string& fromFile, const std::string& toFile) {
-    if (auto& c = commonUtils()) c.CallStatic("copyFile", {context(), fromFile, toFile});
+    if (auto& c = commonUtils()) tw::SafeJava::Call(c, "copyFile", {context(), fromFile, toFile});
 }
 
 bool CommonUtils::IsAppInstall(const std::string& packageNameOrUrlSchemes) {
-    if (auto& c = commonUtils()) return c.CallStatic("isAppInstall", {activity(), packageNameOrUrlSchemes}).asBool();
+    if (auto& c = commonUtils()) return tw::SafeJava::Bool(c, "isAppInstall", {activity(), packageNameOrUrlSchemes});
     return false;
 }
 
 std::string CommonUtils::GetChannelName(const std::string& channelKey) {
     if (auto& c = commonUtils())
-        return c.CallStatic("getChannelName", {activity(), channelKey}).asOptionalString().value_or("");
+        return tw::SafeJava::Text(c, "getChannelName", {activity(), channelKey});
     return "";
 }
 
 std::string CommonUtils::GetVerName() {
-    if (auto& c = commonUtils()) return c.CallStatic("getVerName", {context()}).asOptionalString().value_or("");
+    if (auto& c = commonUtils()) return tw::SafeJava::Text(c, "getVerName", {context()});
     return "";
 }
 
 int32_t CommonUtils::GetVerCode() {
-    if (auto& c = commonUtils()) return c.CallStatic("getVersionCode", {context()}).asInt();
+    if (auto& c = commonUtils()) return tw::SafeJava::Int(c, "getVersionCode", {context()});
     return 0;
 }
 
 void CommonUtils::DownLoadAndroidApk(const std::string& downloadUrl) {
     if (auto& c = commonUtils()) {
-        c.CallStatic("registerDownloadApk", {activity()});
-        c.CallStatic("downloadApk", {downloadUrl});
+        tw::SafeJava::Call(c, "registerDownloadApk", {activity()});
+        tw::SafeJava::Call(c, "downloadApk", {downloadUrl});
     }
 }
 
 void CommonUtils::OpenAndroidAppStore(const std::string& targetAppBundleID, const std::string& downloadUrl) {
-    if (auto& c = commonUtils()) c.CallStatic("openChinaShop", {context(), targetAppBundleID, downloadUrl});
+    if (auto& c = commonUtils()) tw::SafeJava::Call(c, "openChinaShop", {context(), targetAppBundleID, downloadUrl});
 }
 
 void CommonUtils::ShowToast(const std::string& msg) {
-    if (auto& c = commonUtils()) c.CallStatic("showToast", {activity(), msg});
+    if (auto& c = commonUtils()) tw::SafeJava::Call(c, "showToast", {activity(), msg});
 }
 
 void CommonUtils::SendEmail(const std::string& recipients, const std::string& subjects,

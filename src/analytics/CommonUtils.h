@@ -1,6 +1,7 @@
 // Device services only the native side can do (vibration, clipboard, sharing, saving media, permissions,
 // app and version queries, app store, toasts), each one static call of com.velmor.tools.CommonUtils. Without
-// that class every call does nothing and answers its fallback. The other phone platform's calls log
+// that class every call does nothing and answers its fallback; a call the native side refuses or throws from
+// is logged and answers the same fallback (SafeJava). The other phone platform's calls log
 // "当前平台调用无效" here.
 #pragma once
 

@@ -48,10 +48,19 @@ void SplashADSample::Start() {
     ads->AddComponent<AdsManager>();
     if (AdsManager::instance) {
         AdsManager::instance->Init();
-        AdsManager::instance->onSplashLoaded.Add([] {
-            if (AdsManager::instance) AdsManager::instance->ShowSplash();
+        tw::Ref<SplashADSample> self(this);
+        splashAds_.Add(&AdsManager::onSplashLoaded, [self] {
+            if (self) self->OnSplashAdLoaded();
         });
     }
+}
+
+void SplashADSample::OnSplashAdLoaded() {
+    // Over the splash only: once it is closing, the ad would cover the home screen or a level (the close
+    // says that none was shown).
+    if (bfinish != 0 || !AdsManager::instance) return;
+    splashAdShown_ = true;
+    AdsManager::instance->ShowSplash();
 }
 
 void SplashADSample::Update() {
@@ -60,9 +69,13 @@ void SplashADSample::Update() {
     if (rectSplash) tw::Destroy(&rectSplash->gameObject());
     if (uiLoader) tw::Destroy(&uiLoader->gameObject());
     tw::Log::Info("SplashAD is cLosed!");
+    // A splash ad that loads from now on has no splash to show over.
+    if (!splashAdShown_) tw::Log::Info(kNoSplashAd);
+    splashAds_.Clear();
 }
 
 void SplashADSample::OnDestroy() {
+    splashAds_.Clear();
     if (inst == this) inst = nullptr;
 }
 

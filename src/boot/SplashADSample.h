@@ -1,7 +1,9 @@
 // The controller of the first scene: the splash panel, the loading bar and the network-error dialog. It starts
-// the boot entry and the SDK's ad component, and closes the splash once the start-up sequence says so.
+// the boot entry and the SDK's ad component, and closes the splash once the start-up sequence says so. A
+// splash ad is shown only while the splash is up; its subscription ends when the splash closes.
 #pragma once
 
+#include "ads/AdsSubscriptions.h"
 #include "boot/UILoader.h"
 #include "boot/UIWorkError.h"
 #include "platform/core/Component.h"
@@ -41,6 +43,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Logged at the close when no splash ad had loaded while the splash was up (none is shown later).
+    static constexpr const char* kNoSplashAd = "No splash ad: none had loaded while the splash was up";
+
     void SplashFinish();
     void ShowNetworkError(int32_t kind);
     void ShowNetworkError(const std::string& text, std::function<void()> action);
@@ -53,4 +58,10 @@ public:
         std::vector<const char*> tips;
     };
     static const Tips* TipsFor(const std::string& lang);
+
+private:
+    void OnSplashAdLoaded();
+
+    AdsSubscriptions splashAds_;
+    bool splashAdShown_ = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/native/JavaBridge.h"
 #include "platform/native/NativeMessages.h"
+#include "platform/native/SafeJava.h"
 #include "services/TimerSchedule.h"
 
 #include <stdexcept>
@@ -41,10 +42,10 @@ void AdsSample::StartAdjustThroughBridge(const AdjustStart& start) {
         tw::Log::Warning("The install-attribution SDK (com.adjust.sdk.Adjust) is not in this build; not started");
         return;
     }
-    adjust.CallStatic("initSdk", {AndroidManager::GetContext(), start.appToken, start.environment,
-                                  tw::JavaValue::Long(start.secretId), tw::JavaValue::Long(start.secret[0]),
-                                  tw::JavaValue::Long(start.secret[1]), tw::JavaValue::Long(start.secret[2]),
-                                  tw::JavaValue::Long(start.secret[3]), start.defaultTracker});
+    tw::SafeJava::Call(adjust, "initSdk", {AndroidManager::GetContext(), start.appToken, start.environment,
+                                           tw::JavaValue::Long(start.secretId), tw::JavaValue::Long(start.secret[0]),
+                                           tw::JavaValue::Long(start.secret[1]), tw::JavaValue::Long(start.secret[2]),
+                                           tw::JavaValue::Long(start.secret[3]), start.defaultTracker});
 }
 
 void AdsSample::Log(const std::string& obj) {
@@ -77,13 +78,17 @@ void AdsSample::Start() {
     if (rewardVideoAvailable()) setUsable(rewardVideoBtn, true);
 }
 
+void AdsSample::OnDestroy() {
+    subscriptions_.Clear();
+}
+
 void AdsSample::subscribe() {
-    AdsManager* a = AdsManager::instance.get();
-    if (!a) {
+    if (!AdsManager::instance) {
         Log("没有广告组件 (AdsManager)");
         return;
     }
-    // The ad component outlives this scene: every handler checks that the sample is still there.
+    // The ad component outlives this scene: the subscriptions end with the sample (OnDestroy), and every
+    // handler checks that the sample is still there.
     tw::Ref<AdsSample> self(this);
     auto say = [self](std::string line) {
         return [self, line] {
@@ -103,33 +108,40 @@ void AdsSample::subscribe() {
         };
     };
 
-    a->onImpressionDataCallback.Add(sayWith("用户级别的数据展示"));
-    a->onGetAdvertismentID.Set(sayWith("获取到的广告id"));
-    a->onBannerImpression.Add(say("Banner显示成功"));
-    a->onBannerImpression.Add([self] {
+    subscriptions_.Add(&AdsManager::onImpressionDataCallback, sayWith("用户级别的数据展示"));
+    subscriptions_.Set(&AdsManager::onGetAdvertismentID, sayWith("获取到的广告id"));
+    subscriptions_.Add(&AdsManager::onBannerImpression, say("Banner显示成功"));
+    subscriptions_.Add(&AdsManager::onBannerImpression, [self] {
         if (!self) return;
         setUsable(self->bannerBtn, false);
         setUsable(self->hideBannerBtn, true);
     });
-    a->onBannerClick.Add(say("Banner点击"));
-    a->onBannerLoadedFailed.Add(say("Banner加载失败"));
-    a->onInterstitialRequest.Add(say("插屏广告正在加载中"));
-    a->onInterstitialLoadedFailed.Add(say("插屏广告加载失败"));
-    a->onInterstitialOpen.Add(then("插屏广告打开", [](AdsSample& s) { setUsable(s.interstitialBtn, false); }));
-    a->onInterstitialClose.Add(say("插屏广告关闭"));
-    a->onInterstitialClick.Add(say("插屏广告点击"));
-    a->onInterstitialLoaded.Add(then("插屏广告加载成功", [](AdsSample& s) { setUsable(s.interstitialBtn, true); }));
-    a->onRewardLoadFialed.Add(say("激励视频加载失败"));
-    a->onRewardLoaded.Add(then("激励加载成功", [](AdsSample& s) { setUsable(s.rewardVideoBtn, true); }));
-    a->onRewardInterrupt.Add(say("中途关闭广告"));
-    a->onRewardOpen.Add([self] {
+    subscriptions_.Add(&AdsManager::onBannerClick, say("Banner点击"));
+    subscriptions_.Add(&AdsManager::onBannerLoadedFailed, say("Banner加载失败"));
+    subscriptions_.Add(&AdsManager::onInterstitialRequest, say("插屏广告正在加载中"));
+    subscriptions_.Add(&AdsManager::onInterstitialLoadedFailed, say("插屏广告加载失败"));
+    subscriptions_.Add(&AdsManager::onInterstitialOpen,
+                       then("插屏广告打开", [](AdsSample& s) { setUsable(s.interstitialBtn, false); }));
+    subscriptions_.Add(&AdsManager::onInterstitialClose, say("插屏广告关闭"));
+    subscriptions_.Add(&AdsManager::onInterstitialClick, say("插屏广告点击"));
+    subscriptions_.Add(&AdsManager::onInterstitialLoaded,
+                       then("插屏广告加载成功", [](AdsSample& s) { setUsable(s.interstitialBtn, true); }));
+    subscriptions_.Add(&AdsManager::onRewardLoadFialed, say("激励视频加载失败"));
+    subscriptions_.Add(&AdsManager::onRewardLoaded,
+                       then("激励加载成功", [](AdsSample& s) { setUsable(s.rewardVideoBtn, true); }));
+    subscriptions_.Add(&AdsManager::onRewardInterrupt, [self] {
+        if (!self) return;
+        self->Log("中途关闭广告");
+        self->Log(kNoReward);
+    });
+    subscriptions_.Add(&AdsManager::onRewardOpen, [self] {
         if (!self) return;
         setUsable(self->rewardVideoBtn, false);
         self->Log("激励打开");
     });
-    a->onRewardClick.Add(say("激励点击"));
-    a->onRewardPlayError.Add(say("激励视频播放失败"));
-    a->onRewardComplete.Add(then("激励用户", [](AdsSample& s) { s.OnReward(); }));
+    subscriptions_.Add(&AdsManager::onRewardClick, say("激励点击"));
+    subscriptions_.Add(&AdsManager::onRewardPlayError, say("激励视频播放失败"));
+    subscriptions_.Add(&AdsManager::onRewardComplete, then("激励用户", [](AdsSample& s) { s.OnReward(); }));
 }
 
 void AdsSample::OnClickShowBanner() {

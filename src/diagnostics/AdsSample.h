@@ -3,6 +3,7 @@
 // ads of FakeAds instead, whose panels raise the same events.
 #pragma once
 
+#include "ads/AdsSubscriptions.h"
 #include "ads/FakeAds.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Selectable.h"
@@ -33,6 +34,8 @@ struct AdjustStart {
 class AdsSample : public tw::Component {
 public:
     static constexpr const char* kLogTag = "=====TwEngine ";
+    // Logged when a rewarded video is closed before its end.
+    static constexpr const char* kNoReward = "No coin: the video was closed before its end";
 
     tw::Ref<tw::Text> coinText;
     tw::Ref<tw::Button> bannerBtn;
@@ -53,6 +56,7 @@ public:
     static void StartAdjustThroughBridge(const AdjustStart& start);
 
     void Start() override;
+    void OnDestroy() override;
 
     void OnClickShowBanner();
     void OnClickHideBanner();
@@ -68,6 +72,8 @@ private:
     bool interstitialAvailable();
     bool rewardVideoAvailable();
     void subscribe();
+
+    AdsSubscriptions subscriptions_;
 };
 
 // Registers the scene under `buildIndex` (and the message the native side answers it with).

@@ -94,12 +94,32 @@ void AudioMixerManager::turn(float& volume, float value, const std::shared_ptr<t
     write(mixer, parameter, ToDecibels(volume));
 }
 
-void AudioMixerManager::openVol() { turn(mainVol, 1.f, mainMixer, "mainVol"); }
-void AudioMixerManager::closeVol() { turn(mainVol, 0.f, mainMixer, "mainVol"); }
-void AudioMixerManager::openMusicVol() { turn(musicVol, 1.f, musicMixer, "musicMasterVol"); }
-void AudioMixerManager::closeMusicVol() { turn(musicVol, 0.f, musicMixer, "musicMasterVol"); }
-void AudioMixerManager::openSoundVol() { turn(soundVol, 1.f, soundMixer, "soundMasterVol"); }
-void AudioMixerManager::closeSoundVol() { turn(soundVol, 0.f, soundMixer, "soundMasterVol"); }
+void AudioMixerManager::openVol() {
+    mainOpen_ = true;
+    turn(mainVol, 1.f, mainMixer, "mainVol");
+}
+void AudioMixerManager::closeVol() {
+    mainOpen_ = false;
+    turn(mainVol, 0.f, mainMixer, "mainVol");
+}
+void AudioMixerManager::openMusicVol() {
+    musicOpen_ = true;
+    turn(musicVol, 1.f, musicMixer, "musicMasterVol");
+}
+void AudioMixerManager::closeMusicVol() {
+    musicOpen_ = false;
+    turn(musicVol, 0.f, musicMixer, "musicMasterVol");
+}
+void AudioMixerManager::openSoundVol() {
+    soundOpen_ = true;
+    turn(soundVol, 1.f, soundMixer, "soundMasterVol");
+}
+void AudioMixerManager::closeSoundVol() {
+    soundOpen_ = false;
+    turn(soundVol, 0.f, soundMixer, "soundMasterVol");
+}
+
+bool AudioMixerManager::soundSwitch() const { return mainOpen_ && soundOpen_ && mainVol > 0.01f && soundVol > 0.01f; }
 
 namespace {
 void route(tw::AudioSource* source, const std::shared_ptr<tw::AudioMixerGroup>& group) {
@@ -119,11 +139,13 @@ void AudioMixerManager::checkSceneSound(tw::GameObject* object) {
     for (tw::AudioSource* source : sources) SetSceneSoundMixer(source);
 }
 
-void AudioMixerManager::setmainVol() { write(mainMixer, "mainVol", mainVol); }
+// The main mixer has one parameter for its switch and its level: closed, it stays at -80 dB.
+void AudioMixerManager::setmainVol() { write(mainMixer, "mainVol", mainOpen_ ? ToDecibels(mainVol) : ToDecibels(0.f)); }
 
-void AudioMixerManager::setmusicVol() { write(musicMixer, "musicVol", musicVol); }
+// Music and sound levels sit below their master switch, which keeps a closed mixer silent.
+void AudioMixerManager::setmusicVol() { write(musicMixer, "musicVol", ToDecibels(musicVol)); }
 
-void AudioMixerManager::setsoundVol() { write(soundMixer, "soundVol", soundVol); }
+void AudioMixerManager::setsoundVol() { write(soundMixer, "soundVol", ToDecibels(soundVol)); }
 
 tw::AudioSource* AudioMixerManager::music() const {
     tw::AudioSource* source = backMusic.get();

@@ -4,9 +4,10 @@
 // named there.
 //
 // Exposed parameters: "mainVol" on mainMixer, "musicMasterVol" and "musicVol" on musicMixer,
-// "soundMasterVol" and "soundVol" on soundMixer. Open and close write dB(v) = -80 + 80 v (v clamped to
-// 0..1) to the *MasterVol parameters ("mainVol" for the main mixer); the set*Vol operations write the linear
-// value as it is.
+// "soundMasterVol" and "soundVol" on soundMixer. Every parameter is a level in dB: dB(v) = -80 + 80 v (v
+// clamped to 0..1). Open and close switch the *MasterVol parameters ("mainVol" for the main mixer); the
+// set*Vol operations write the current volume's level to "mainVol", "musicVol" and "soundVol", and a closed
+// mixer stays silent whatever its volume is set to, until it is opened again.
 #pragma once
 
 #include "platform/audio/AudioMixer.h"
@@ -60,8 +61,8 @@ public:
     void closeMusicVol();
     void openSoundVol();
     void closeSoundVol();
-    // Effect sounds are audible: main and sound volumes both above 0.01.
-    bool soundSwitch() const { return mainVol > 0.01f && soundVol > 0.01f; }
+    // Effect sounds are audible: main and sound mixers open, their volumes both above 0.01.
+    bool soundSwitch() const;
 
     void SetEffectSoundMixer(tw::AudioSource* source);
     void SetUISoundMixer(tw::AudioSource* source);
@@ -84,6 +85,10 @@ private:
     // The background music source; logged when there is none.
     tw::AudioSource* music() const;
 
+    // The switches, apart from the volumes that callers may set freely.
+    bool mainOpen_ = true;
+    bool musicOpen_ = true;
+    bool soundOpen_ = true;
     tw::Json mixerDefinitions_ = StandardMixers();
     std::string mainMixerName_ = "mainMixer";
     std::string musicMixerName_ = "musicMixer";

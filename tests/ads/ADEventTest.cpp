@@ -38,7 +38,7 @@ protected:
         return out;
     }
     void dispatch(const std::string& name) {
-        ADEventBase::DoEvent(ADEvent::inst, name, {});
+        ADEventBase::DoEvent(ADEvent::inst->shared_from_this(), name, {});
         run(200, 10);
     }
 };
@@ -48,10 +48,19 @@ TEST_F(ADEventTest, CreateSetsTheLayerUp) {
     ADEvent::Create();
     ASSERT_TRUE(ADEvent::inst);
     ASSERT_TRUE(ADManager::inst);
-    EXPECT_EQ(ADManager::inst->ad, ADEvent::inst);
+    EXPECT_EQ(ADManager::inst->ad.get(), ADEvent::inst);
     auto first = ADEvent::inst;
     ADEvent::Create();
     EXPECT_NE(ADEvent::inst, first);
+}
+
+TEST_F(ADEventTest, AHandlerIsTheInstanceFromItsConstructionOn) {
+    auto handler = std::make_shared<ADEvent>();
+    EXPECT_EQ(ADEvent::inst, handler.get());
+    auto later = std::make_shared<ADEvent>();
+    EXPECT_EQ(ADEvent::inst, later.get());
+    later.reset();
+    EXPECT_EQ(ADEvent::inst, nullptr);
 }
 
 TEST_F(ADEventTest, WithoutCreateTheRequestsFail) {
@@ -144,7 +153,7 @@ TEST_F(ADEventTest, DoEventCallsKnownNamesAfterTheWaitAndIgnoresOthers) {
     createAds();
     ADEvent::Create();
     sdk->clearCalls();
-    ADEventBase::DoEvent(ADEvent::inst, "onInterstitialClose", {});
+    ADEventBase::DoEvent(ADEvent::inst->shared_from_this(), "onInterstitialClose", {});
     EXPECT_TRUE(log.contains(tw::LogLevel::Info, "ADEvent:onInterstitialClose"));
     run(190, 10);
     EXPECT_TRUE(analytics().empty());

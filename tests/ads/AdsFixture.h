@@ -14,7 +14,6 @@ class AdsFixture : public SimulatedSdkFixture {
 protected:
     void TearDown() override {
         SimulatedSdkFixture::TearDown();
-        ADEvent::inst.reset();
         ADManager::inst.reset();
         ADManager::wait_mSec = 200;
     }

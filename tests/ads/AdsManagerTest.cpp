@@ -141,35 +141,7 @@ TEST_F(AdsManagerTest, TheFirstComponentStaysTheInstanceAndSurvivesSceneUnloads)
 
 TEST_F(AdsManagerTest, EachRequestIsOneNativeCallWithItsArguments) {
     AdsManager* a = createAds();
-    const std::string act = "<android.app.Activity>";
-    const std::vector<tw::test::NativeCallCase> cases = {
-        {"Init", [&] { a->Init(); }, "initAds", {act}},
-        {"GetIPAddress", [&] { a->GetIPAddress(); }, "getRealCountry", {}},
-        {"CheckGdprStatus", [&] { a->CheckGdprStatus(); }, "getGDPRStatus", {}},
-        {"LoadSplash", [&] { a->LoadSplash(true); }, "loadSplash", {act, "true"}},
-        {"ShowSplash", [&] { a->ShowSplash(); }, "showSplash", {act}},
-        {"ShowBanner", [&] { a->ShowBanner(false); }, "showBanner", {act, "false"}},
-        {"HideBanenr", [&] { a->HideBanenr(); }, "hideBanner", {}},
-        {"IsAvailableInterstitial", [&] { a->IsAvailableInterstitial(); }, "hasInterstitial", {act}},
-        {"ShowInterstitial", [&] { a->ShowInterstitial("inter1"); }, "showInterstitial", {act, "\"inter1\""}},
-        {"IsAvailableIntersPage", [&] { a->IsAvailableIntersPage(); }, "hasIntersPage", {act}},
-        {"ShowIntersPage", [&] { a->ShowIntersPage("p"); }, "showIntersPage", {act, "\"p\""}},
-        {"IsAvailableRewardVideo", [&] { a->IsAvailableRewardVideo(); }, "hasRewardVideo", {act}},
-        {"ShowRewardVideo", [&] { a->ShowRewardVideo("rv1"); }, "showRewardVideo", {act, "\"rv1\""}},
-        {"AgreeGDPR", [&] { a->AgreeGDPR(true); }, "agreeGDPR", {"true"}},
-        {"AgreeCOPPA", [&] { a->AgreeCOPPA(false); }, "agreeCOPPA", {"false"}},
-        {"LoadInterstitialAD", [&] { a->LoadInterstitialAD(); }, "loadInterstitialAd", {act}},
-        {"LoadRewardedAD", [&] { a->LoadRewardedAD(); }, "loadRewardedAd", {act}},
-        {"LoadNative", [&] { a->LoadNative(320, 50); }, "loadNativeAd", {act, "320.0", "50.0"}},
-        {"IsAvailableNative", [&] { a->IsAvailableNative(); }, "hasNative", {}},
-        {"ShowNative", [&] { a->ShowNative(1.5, 2); }, "showNativeAd", {act, "1.5", "2.0"}},
-        {"HideNative", [&] { a->HideNative(); }, "hideNative", {}},
-        {"SetAdSoundEnable", [&] { a->SetAdSoundEnable(true); }, "setAdSoundEnable", {"true"}},
-        {"SetTopOnChannel", [&] { a->SetTopOnChannel("ch"); }, "setChannel", {"\"ch\""}},
-        {"SetTopOnSupChannel", [&] { a->SetTopOnSupChannel("sub"); }, "setSubChannel", {"\"sub\""}},
-        {"SetDownloadDialog", [&] { a->SetDownloadDialog(false); }, "showAppDialog", {"false"}},
-    };
-    expectEachCall(cases, "com.velmor.ads.AdsManager", false);
+    expectEachCall(tw::test::NativeCallGroupOf("com.velmor.ads.AdsManager"));
     EXPECT_EQ(a->GetIPAddress(), "CN");
     sdk->clearCalls();
     a->ShowRewardVideoVerify("x");
@@ -178,7 +150,7 @@ TEST_F(AdsManagerTest, EachRequestIsOneNativeCallWithItsArguments) {
     EXPECT_TRUE(log.contains(tw::LogLevel::Info, "初始化广告"));
 }
 
-TEST_F(AdsManagerTest, WithoutTheNativeAdManagerInitLogsAndTheOtherRequestsFail) {
+TEST_F(AdsManagerTest, WithoutTheNativeAdManagerInitLogsAndTheOtherRequestsLogAndAnswerNeutrally) {
     install({.nativeClasses = false});
     AdsManager* a = createAds();
     EXPECT_FALSE(a->AndroidAdsManager);
@@ -187,9 +159,12 @@ TEST_F(AdsManagerTest, WithoutTheNativeAdManagerInitLogsAndTheOtherRequestsFail)
     ASSERT_GE(info, 0);
     EXPECT_GT(log.find("聚合初始化异常", info), info);
     EXPECT_TRUE(log.contains(tw::LogLevel::Error, "聚合初始化异常"));
-    EXPECT_THROW(a->ShowSplash(), tw::JavaError);
-    EXPECT_THROW(a->IsAvailableRewardVideo(), tw::JavaError);
-    EXPECT_THROW(a->ShowBanner(true), tw::JavaError);
+    EXPECT_NO_THROW(a->ShowSplash());
+    EXPECT_FALSE(a->IsAvailableRewardVideo());
+    EXPECT_EQ(a->GetIPAddress(), "");
+    EXPECT_NO_THROW(a->ShowBanner(true));
+    EXPECT_EQ(log.count("Native call showBanner failed: no native object to call it on"), 1);
+    EXPECT_TRUE(log.contains(tw::LogLevel::Error, "Native call hasRewardVideo failed"));
     EXPECT_FALSE(a->IsAdsInitSucceed());
 }
 

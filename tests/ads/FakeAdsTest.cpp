@@ -52,6 +52,14 @@ protected:
         step();
     }
 
+    // The events without the "loaded" ones, whose delay is random.
+    Strings shownAndClosed() const {
+        Strings out;
+        for (auto& e : events)
+            if (e.find("loaded") == std::string::npos) out.push_back(e);
+        return out;
+    }
+
     AdsManager* ads = nullptr;
     FakeAds* fake = nullptr;
     std::shared_ptr<CountText> text;
@@ -97,6 +105,48 @@ TEST_F(FakeAdsTest, ClosingTheVideoBeforeItsEndInterrupts) {
     EXPECT_EQ(events, (Strings{"reward open", "reward interrupt"}));
 }
 
+TEST_F(FakeAdsTest, AReopenedVideoMustBeWatchedInFullAgain) {
+    // Closed early, reopened at once, closed after 4 s of its 5: no reward for either.
+    fake->ShowRewardVideo();
+    run(2500, 10);
+    fake->OnClickCloseRewardVideo();
+    run(100, 10);
+    fake->ShowRewardVideo();
+    run(4000, 10);
+    EXPECT_FALSE(fake->isCompleteWatchRewardVideo);
+    fake->OnClickCloseRewardVideo();
+    EXPECT_EQ(shownAndClosed(), (Strings{"reward open", "reward interrupt", "reward open", "reward interrupt"}));
+
+    // The stopped countdowns never finish behind the closed panel.
+    run(6000, 10);
+    EXPECT_FALSE(fake->isCompleteWatchRewardVideo);
+    EXPECT_NE(text->shown.back().first, "");
+
+    // Watched to the end this time: the countdown starts again from the full length.
+    text->shown.clear();
+    fake->ShowRewardVideo();
+    run(5100, 10);
+    ASSERT_FALSE(text->shown.empty());
+    EXPECT_EQ(text->shown.front().first, "5");
+    EXPECT_EQ(text->shown.back().first, "");
+    fake->OnClickCloseRewardVideo();
+    EXPECT_EQ(shownAndClosed().back(), "reward complete");
+}
+
+TEST_F(FakeAdsTest, ACompletedVideoPaysOnceHoweverOftenItIsClosed) {
+    fake->ShowRewardVideo();
+    run(5100, 10);
+    fake->OnClickCloseRewardVideo();
+    fake->OnClickCloseRewardVideo();
+    run(10000, 50);
+    fake->OnClickCloseRewardVideo();
+    int completes = 0;
+    for (auto& e : events)
+        completes += e == "reward complete";
+    EXPECT_EQ(completes, 1);
+    EXPECT_FALSE(fake->isCompleteWatchRewardVideo);
+}
+
 TEST_F(FakeAdsTest, TheCountdownFollowsGameTime) {
     fake->ShowRewardVideo();
     tw::Time::setTimeScale(0.f);
@@ -125,12 +175,17 @@ TEST_F(FakeAdsTest, BannersAndInterstitials) {
     EXPECT_TRUE(fake->BottomBanner->activeSelf());
     fake->HideBanner();
     EXPECT_FALSE(fake->BottomBanner->activeSelf());
+    fake->ShowBanner(true);
+    fake->ShowBanner(false);
+    fake->HideBanner();
+    EXPECT_FALSE(fake->TopBanner->activeSelf());
+    EXPECT_FALSE(fake->BottomBanner->activeSelf());
 
     fake->ShowInterstitial();
     EXPECT_TRUE(fake->Interstitial->activeSelf());
     fake->OnCloseInterstitial();
     EXPECT_FALSE(fake->Interstitial->activeSelf());
-    EXPECT_EQ(events, (Strings{"banner", "banner", "interstitial open", "interstitial close"}));
+    EXPECT_EQ(events, (Strings{"banner", "banner", "banner", "banner", "interstitial open", "interstitial close"}));
     run(10000, 50);
     EXPECT_EQ(events.back(), "interstitial loaded");
 }

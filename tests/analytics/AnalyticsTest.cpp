@@ -13,101 +13,11 @@ using Strings = std::vector<std::string>;
 using Text = Analytics::Text;
 using Dict = Analytics::Dict;
 
-const std::vector<tw::test::NativeCallCase>& cases() {
-    static const std::vector<tw::test::NativeCallCase> table = {
-        {"LogAdjustEvent", [] { Analytics::LogAdjustEvent("abc123"); }, "logAdjustEvent", {"\"abc123\""}},
-        {"LogAdjustRevenueEvent",
-         [] { Analytics::LogAdjustRevenueEvent("rev001", 1.0, "USD"); },
-         "logAdjustRevenueEvent",
-         {"\"rev001\"", "1.0", "\"USD\""}},
-        {"UploadAdjustUserDataToServer",
-         [] { Analytics::UploadAdjustUserDataToServer("AdsSample", "OnAdjustServerCallback"); },
-         "uploadAdjustUserDataToServer",
-         {"\"AdsSample\"", "\"OnAdjustServerCallback\""}},
-        {"LogReYunEvent", [] { Analytics::LogReYunEvent("ry1"); }, "setTrackingEvent", {"\"ry1\""}},
-        {"LogReYunEventLTV", [] { Analytics::LogReYunEventLTV("pay", "6"); }, "setReYunEvent", {"\"pay\"", "\"6\""}},
-        {"LogReYunRevenueEvent: the price goes last",
-         [] { Analytics::LogReYunRevenueEvent("t1", 2.5, "CNY", "wx"); },
-         "logReYunRevenue",
-         {"\"t1\"", "\"wx\"", "\"CNY\"", "2.5"}},
-        {"InitShuShuSDK",
-         [] { Analytics::InitShuShuSDK("shu"); },
-         "initThinkingData",
-         {"<android.app.Application>", "\"shu\""}},
-        {"SetThinkTrackEvent with JSON",
-         [] { Analytics::SetThinkTrackEvent("e", Text("{\"a\":1}")); },
-         "logThinkingDataEvent",
-         {"\"e\"", R"("{"a":1}")"}},
-        {"SetThinkTrackEvent with a map",
-         [] {
-             Analytics::SetThinkTrackEvent("test_key", JsonMap{{"param1", 1}, {"param2", true}, {"param3", "test"}});
-         },
-         "logThinkingDataEvent",
-         {"\"test_key\"", R"("{"param1":1,"param2":true,"param3":"test"}")"}},
-        {"SetThinkTrackEvent with no map",
-         [] { Analytics::SetThinkTrackEvent("test_duration_times", Dict()); },
-         "logThinkingDataEvent",
-         {"\"test_duration_times\"", "\"null\""}},
-        {"getThinkDataDistinctId", [] { Analytics::getThinkDataDistinctId(); }, "getThinkingDataDistinctId", {}},
-        {"SetThinkVistorID",
-         [] { Analytics::SetThinkVistorID("Test_vistor_id"); },
-         "setThinkingDataVisitorID",
-         {"\"Test_vistor_id\""}},
-        {"SetThinkLoginID",
-         [] { Analytics::SetThinkLoginID("Test_user_id"); },
-         "setThinkingDataUserID",
-         {"\"Test_user_id\""}},
-        {"SetThinkLogout", [] { Analytics::SetThinkLogout(); }, "setThinkingDataLogout", {}},
-        {"SetThinkSuperProperties",
-         [] {
-             Analytics::SetThinkSuperProperties(JsonMap{{"superPropertie1", 2}, {"superPropertie2", false}});
-         },
-         "setThinkingDataUserSuperProperty",
-         {R"("{"superPropertie1":2,"superPropertie2":false}")"}},
-        {"UnsetThinkProperties",
-         [] { Analytics::UnsetThinkProperties("superPropertie1"); },
-         "unSetThinkingDataUserSuperProperty",
-         {"\"superPropertie1\""}},
-        {"SetThinkTimeTrackEvent",
-         [] { Analytics::SetThinkTimeTrackEvent("test_duration_times"); },
-         "logThinkingDataTimeEvent",
-         {"\"test_duration_times\""}},
-        {"SetThinkUser with JSON",
-         [] { Analytics::SetThinkUser(Text("{}")); },
-         "setThinkingDataUserProperty",
-         {"\"{}\""}},
-        {"SetThinkUser with a map",
-         [] {
-             Analytics::SetThinkUser(JsonMap{{"Propertie3", "p3"}});
-         },
-         "setThinkingDataUserProperty",
-         {R"("{"Propertie3":"p3"}")"}},
-        {"SetThinkUserOnce",
-         [] {
-             Analytics::SetThinkUserOnce(JsonMap{{"p1", 2}});
-         },
-         "setThinkingDataUserOnce",
-         {R"("{"p1":2}")"}},
-        {"SetThinkUserAdd",
-         [] {
-             Analytics::SetThinkUserAdd(JsonMap{{"test_user_add", 2}});
-         },
-         "setThinkingDataUserAdd",
-         {R"("{"test_user_add":2}")"}},
-        {"SetThinkUserAdd with JSON",
-         [] { Analytics::SetThinkUserAdd(Text("x")); },
-         "setThinkingDataUserAdd",
-         {"\"x\""}},
-        {"DeleteThinkUser", [] { Analytics::DeleteThinkUser(); }, "deleteThinkingDataUser", {}},
-        {"SaveAttribution", [] { Analytics::SaveAttribution("Organic"); }, "setAdjustNetwork", {"\"Organic\""}},
-    };
-    return table;
-}
 
 class AnalyticsTest : public tw::test::SimulatedSdkFixture {};
 
 TEST_F(AnalyticsTest, EachOperationCallsItsNativeMethodWithItsArgumentsInOrder) {
-    expectEachCall(cases(), "com.velmor.analytics.Analytics", false);
+    expectEachCall(tw::test::NativeCallGroupOf("com.velmor.analytics.Analytics"));
 }
 
 TEST_F(AnalyticsTest, LogLinesAndAnswers) {
@@ -166,7 +76,7 @@ TEST_F(AnalyticsTest, SkipsOnEmptyAndSkipsOnAbsent) {
 
 TEST_F(AnalyticsTest, WithoutTheNativeClassEveryOperationDoesNothingQuietly) {
     install({.nativeClasses = false});
-    for (const auto& c : cases())
+    for (const auto& c : tw::test::NativeCallGroupOf("com.velmor.analytics.Analytics").cases)
         EXPECT_NO_THROW(c.call()) << c.what;
     EXPECT_TRUE(sdk->calls().empty());
     EXPECT_EQ(Analytics::getThinkDataDistinctId(), "");

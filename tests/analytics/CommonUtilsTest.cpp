@@ -14,53 +14,6 @@ using Strings = std::vector<std::string>;
 const std::string kContext = "<android.app.Application>";
 const std::string kActivity = "<android.app.Activity>";
 
-const std::vector<tw::test::NativeCallCase>& cases() {
-    static const std::vector<tw::test::NativeCallCase> table = {
-        {"ShareInstagram",
-         [] { CommonUtils::ShareInstagram("Share", "OnShared", "/p.png"); },
-         "shareInstagram",
-         {"\"Share\"", "\"OnShared\"", kContext, "\"/p.png\""}},
-        {"ShareNative",
-         [] { CommonUtils::ShareNative("Share", "OnShared", "/p.png", "Title"); },
-         "shareNative",
-         {"\"Share\"", "\"OnShared\"", kContext, "\"/p.png\"", "\"Title\""}},
-        {"CopyTextToClipboard",
-         [] { CommonUtils::CopyTextToClipboard("copied"); },
-         "copyStringToClipboard",
-         {kContext, "\"copied\""}},
-        {"Vibrator sends a long", [] { CommonUtils::Vibrator(30); }, "vibrator", {kContext, "30L"}},
-        {"CheckAndroidPermission",
-         [] { CommonUtils::CheckAndroidPermission("CAMERA"); },
-         "checkPermission",
-         {kContext, "\"CAMERA\""}},
-        {"RequestAndroidPermission",
-         [] { CommonUtils::RequestAndroidPermission("CAMERA"); },
-         "requestPermission",
-         {kActivity, "\"CAMERA\""}},
-        {"SaveMedia picture",
-         [] { CommonUtils::SaveMedia("Album", "OnSaved", "/a.png", MediaType::Picture); },
-         "saveToAlbum",
-         {"\"Album\"", "\"OnSaved\"", kContext, "\"/a.png\"", "0"}},
-        {"SaveMedia video",
-         [] { CommonUtils::SaveMedia("Album", "OnSaved", "/a.mp4", MediaType::Video); },
-         "saveToAlbum",
-         {"\"Album\"", "\"OnSaved\"", kContext, "\"/a.mp4\"", "1"}},
-        {"CopyFile", [] { CommonUtils::CopyFile("/from", "/to"); }, "copyFile", {kContext, "\"/from\"", "\"/to\""}},
-        {"IsAppInstall", [] { CommonUtils::IsAppInstall("com.x"); }, "isAppInstall", {kActivity, "\"com.x\""}},
-        {"GetChannelName",
-         [] { CommonUtils::GetChannelName("CHANNEL"); },
-         "getChannelName",
-         {kActivity, "\"CHANNEL\""}},
-        {"GetVerName", [] { CommonUtils::GetVerName(); }, "getVerName", {kContext}},
-        {"GetVerCode", [] { CommonUtils::GetVerCode(); }, "getVersionCode", {kContext}},
-        {"OpenAndroidAppStore",
-         [] { CommonUtils::OpenAndroidAppStore("com.x", "https://d.example"); },
-         "openChinaShop",
-         {kContext, "\"com.x\"", "\"https://d.example\""}},
-        {"ShowToast", [] { CommonUtils::ShowToast("hi"); }, "showToast", {kActivity, "\"hi\""}},
-    };
-    return table;
-}
 
 class CommonUtilsTest : public tw::test::SimulatedSdkFixture {
 protected:
@@ -76,7 +29,7 @@ protected:
 };
 
 TEST_F(CommonUtilsTest, EachOperationMakesItsStaticCallWithItsArgumentsInOrder) {
-    expectEachCall(cases(), "com.velmor.tools.CommonUtils", true);
+    expectEachCall(tw::test::NativeCallGroupOf("com.velmor.tools.CommonUtils"));
 
     sdk->clearCalls();
     CommonUtils::DownLoadAndroidApk("https://d.example/a.apk");
@@ -99,7 +52,7 @@ TEST_F(CommonUtilsTest, AnswersOfTheNativeSideArePassedOn) {
 
 TEST_F(CommonUtilsTest, WithoutTheNativeClassEveryCallFallsBackSilently) {
     install({.nativeClasses = false});
-    for (const auto& c : cases())
+    for (const auto& c : tw::test::NativeCallGroupOf("com.velmor.tools.CommonUtils").cases)
         EXPECT_NO_THROW(c.call()) << c.what;
     EXPECT_TRUE(sdk->calls().empty());
     EXPECT_FALSE(CommonUtils::CheckAndroidPermission("CAMERA"));

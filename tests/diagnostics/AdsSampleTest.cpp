@@ -248,4 +248,51 @@ TEST_F(AdsSampleTest, WithoutTheNativeSdkTheSimulatedAdsTakeTheRequests) {
     EXPECT_EQ(sample->coinText->text, "金币数量:1");
 }
 
+TEST_F(AdsSampleTest, VisitsDoNotPileSubscribersUpOnTheAdComponent) {
+    RegisterAdsSampleScene(5);
+    tw::SceneManager::LoadScene(5);
+    step();
+    ASSERT_TRUE(AdsManager::instance);
+    const int oneVisit = AdsManager::instance->SubscriberCount();
+    EXPECT_GT(oneVisit, 10);
+    for (int visit = 0; visit < 10; ++visit) {
+        tw::SceneManager::LoadScene(5);
+        step();
+    }
+    EXPECT_EQ(AdsManager::instance->SubscriberCount(), oneVisit);
+
+    // Leaving for another scene ends them all; an ad event after that reaches no sample.
+    tw::SceneManager::Register(6, "Elsewhere", [](tw::Scene&) {});
+    tw::SceneManager::LoadScene(6);
+    step();
+    EXPECT_EQ(AdsManager::instance->SubscriberCount(), 0);
+    AdsManager::instance->Callback(std::string(AdsManager::REWARD_COMPLETE));
+    EXPECT_FALSE(log.contains(logged("激励用户")));
+}
+
+TEST_F(AdsSampleTest, ASimulatedVideoClosedEarlyPaysNothingAndSaysSo) {
+    install({.nativeClasses = false});
+    AdsSample* sample = open();
+    tap(btn("OnClickShowRewardVideoBtn"));
+    run(2000, 20);
+    tap(find("FakeAds/RewardVideo/Close"));
+    EXPECT_TRUE(log.contains(logged("中途关闭广告")));
+    EXPECT_TRUE(log.contains(logged(AdsSample::kNoReward)));
+    EXPECT_FALSE(log.contains(logged("激励用户")));
+    EXPECT_EQ(sample->coin, 0);
+
+    // Shown again at once: it must run its full length before it pays.
+    run(9100, 50);
+    tap(btn("OnClickShowRewardVideoBtn"));
+    run(4000, 20);
+    tap(find("FakeAds/RewardVideo/Close"));
+    EXPECT_EQ(sample->coin, 0);
+    run(9100, 50);
+    tap(btn("OnClickShowRewardVideoBtn"));
+    run(5100, 20);
+    tap(find("FakeAds/RewardVideo/Close"));
+    EXPECT_EQ(sample->coin, 1);
+    EXPECT_EQ(sample->coinText->text, "金币数量:1");
+}
+
 } // namespace

@@ -101,13 +101,51 @@ TEST_F(SoundManagerTest, TheMixersStartOpenAndTheirSwitchesWriteDecibels) {
              {0.f, -80.f}, {0.25f, -60.f}, {0.5f, -40.f}, {1.f, 0.f}, {-3.f, -80.f}, {7.f, 0.f}})
         EXPECT_FLOAT_EQ(AudioMixerManager::ToDecibels(volume), decibels) << volume;
 
-    // The set*Vol operations write the linear value unchanged.
+    // The set*Vol operations write levels in dB too.
     mixers->soundVol = 0.5f;
     mixers->setsoundVol();
-    EXPECT_EQ(parameter(mixers->soundMixer, "soundVol"), 0.5f);
+    EXPECT_FLOAT_EQ(parameter(mixers->soundMixer, "soundVol"), -40.f);
     mixers->musicVol = 0.25f;
     mixers->setmusicVol();
-    EXPECT_EQ(parameter(mixers->musicMixer, "musicVol"), 0.25f);
+    EXPECT_FLOAT_EQ(parameter(mixers->musicMixer, "musicVol"), -60.f);
+    mixers->mainVol = 0.75f;
+    mixers->setmainVol();
+    EXPECT_FLOAT_EQ(parameter(mixers->mainMixer, "mainVol"), -20.f);
+}
+
+TEST_F(SoundManagerTest, AClosedMixerStaysSilentWhateverItsVolumeIsSetTo) {
+    auto* effect = GameObject::Create("effect")->AddComponent<AudioSource>();
+    auto* music = GameObject::Create("music")->AddComponent<AudioSource>();
+    mixers->SetEffectSoundMixer(effect);
+    mixers->SetSceneMusicMixer(music);
+
+    // Closing, then setting: the main mixer's own parameter stays at -80 dB.
+    mixers->closeVol();
+    mixers->setmainVol();
+    EXPECT_FLOAT_EQ(parameter(mixers->mainMixer, "mainVol"), -80.f);
+    mixers->mainVol = 0.6f;
+    mixers->setmainVol();
+    EXPECT_FLOAT_EQ(parameter(mixers->mainMixer, "mainVol"), -80.f);
+    EXPECT_FLOAT_EQ(effect->effectiveGain(), 0.f);
+    EXPECT_FALSE(mixers->soundSwitch());
+    mixers->openVol();
+    EXPECT_FLOAT_EQ(effect->effectiveGain(), 1.f);
+
+    // Music and sound: the level moves, the closed master keeps them silent.
+    mixers->closeMusicVol();
+    mixers->musicVol = 0.9f;
+    mixers->setmusicVol();
+    EXPECT_FLOAT_EQ(music->effectiveGain(), 0.f);
+    mixers->closeSoundVol();
+    mixers->soundVol = 0.9f;
+    mixers->setsoundVol();
+    EXPECT_FLOAT_EQ(effect->effectiveGain(), 0.f);
+    EXPECT_FALSE(mixers->soundSwitch());
+
+    // Opened again: the level set meanwhile applies.
+    mixers->openSoundVol();
+    EXPECT_TRUE(mixers->soundSwitch());
+    EXPECT_NEAR(effect->effectiveGain(), std::pow(10.f, -8.f / 20.f), 1e-4f);
 }
 
 TEST_F(SoundManagerTest, EffectSoundsAreAudibleOnlyWithTheMainAndSoundMixersOpen) {

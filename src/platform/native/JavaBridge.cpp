@@ -3,7 +3,7 @@
 #include "platform/native/SimulatedSdk.h"
 
 #ifdef __ANDROID__
-#include "platform/native/jni/JniBackend.h"
+#include "platform/native/jni/AndroidJni.h"
 #endif
 
 namespace tw {
@@ -23,7 +23,7 @@ JavaBackend& JavaBridge::Backend() {
     auto& s = state();
     if (!s.backend) {
 #ifdef __ANDROID__
-        s.backend = MakeJniBackend();
+        s.backend = MakeAndroidJniBackend();
 #else
         s.backend = std::make_unique<SimulatedSdk>();
 #endif

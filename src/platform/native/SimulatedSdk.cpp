@@ -151,6 +151,7 @@ JavaValue SimulatedSdk::Impl::invoke(const JavaObject& handle, const std::string
     if (!m) return refuse("java.lang.NoSuchMethodError: " + c.className + "." + method);
     if (std::string why = mismatch(m->params, args); !why.empty())
         return refuse("java.lang.NoSuchMethodError: " + c.className + "." + method + ": " + why);
+    if (auto f = failing.find(method); f != failing.end()) return refuse(f->second);
     c.result = m->run(args);
     record(c);
     return c.result;
@@ -288,6 +289,10 @@ std::vector<SimulatedSdk::Call> SimulatedSdk::callsOf(const std::string& method)
 
 void SimulatedSdk::clearCalls() {
     impl_->calls.clear();
+}
+
+void SimulatedSdk::failMethod(const std::string& method, const std::string& exception) {
+    impl_->failing[method] = exception;
 }
 
 int SimulatedSdk::scheduledCount() const {

@@ -82,6 +82,9 @@ public:
     // The kept calls of one method name, in order.
     std::vector<Call> callsOf(const std::string& method) const;
     void clearCalls();
+    // From now on every call of that method name throws, as a Java exception would reach the bridge: with
+    // this text (for example "java.lang.IllegalStateException: not ready"), recorded as the call's error.
+    void failMethod(const std::string& method, const std::string& exception);
     // Messages waiting for their time.
     int scheduledCount() const;
 

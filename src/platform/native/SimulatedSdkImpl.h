@@ -97,6 +97,7 @@ struct SimulatedSdk::Impl {
     bool nativeShown = false;
     int impressions = 0;
     std::set<std::string> grantedPermissions;
+    std::map<std::string, std::string> failing; // method -> exception text
 };
 
 } // namespace tw

@@ -4,7 +4,9 @@
 #include "platform/native/JavaBridge.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/SimulatedSdk.h"
+#include "support/CallRecorder.h"
 #include "support/EngineFixture.h"
+#include "support/NativeCallTable.h"
 
 #include <functional>
 #include <memory>
@@ -13,12 +15,28 @@
 
 namespace tw::test {
 
-// One operation of a facade and the one native call it must make.
-struct NativeCallCase {
-    const char* what;
-    std::function<void()> call;
-    std::string method;
-    std::vector<std::string> args; // as the bridge logs them
+// The simulated SDK's records as the shared call table reads them.
+class SimulatedCallRecorder final : public CallRecorder {
+public:
+    explicit SimulatedCallRecorder(SimulatedSdk*& sdk) : sdk_(sdk) {}
+    std::vector<RecordedCall> calls() override {
+        std::vector<RecordedCall> out;
+        for (auto& c : sdk_->calls()) {
+            if (c.method == "instance" || c.method == "getApplicationContext") continue;
+            RecordedCall r{c.className, c.method, c.isStatic, {}};
+            for (auto& a : c.args)
+                r.args.push_back(a.describe());
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+    void clear() override { sdk_->clearCalls(); }
+    void fail(const std::string& method, const std::string& message) override {
+        sdk_->failMethod(method, "java.lang.IllegalStateException: " + message);
+    }
+
+private:
+    SimulatedSdk*& sdk_;
 };
 
 class SimulatedSdkFixture : public EngineFixture {
@@ -69,19 +87,11 @@ protected:
         return {};
     }
 
-    // Each case makes exactly its call, on that class, static or not, with those arguments in order.
-    void expectEachCall(const std::vector<NativeCallCase>& cases, const std::string& className, bool isStatic) {
-        for (const NativeCallCase& c : cases) {
-            sdk->clearCalls();
-            c.call();
-            ASSERT_EQ(methods(), std::vector<std::string>{c.method}) << c.what;
-            EXPECT_EQ(described(last()), c.args) << c.what;
-            EXPECT_EQ(last().isStatic, isStatic) << c.what;
-            EXPECT_EQ(last().className, className) << c.what;
-        }
-    }
+    // Each case of the shared table makes exactly its call (support/CallRecorder.h).
+    void expectEachCall(const NativeCallGroup& group) { ExpectEachCall(recorder, group); }
 
     SimulatedSdk* sdk = nullptr;
+    SimulatedCallRecorder recorder{sdk};
 };
 
 } // namespace tw::test

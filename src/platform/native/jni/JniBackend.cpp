@@ -3,24 +3,28 @@
 // Method.invoke, so the caller never writes a JNI signature; results come back boxed and are unboxed here.
 // Classes load through the activity's class loader, which sees the app's classes from any thread.
 // Messages from Java arrive through com.tiltwise.NativeMessages.send(object, method, text).
-#ifdef __ANDROID__
-
 #include "platform/native/jni/JniBackend.h"
 
 #include "platform/core/Utf8.h"
+#include "platform/log/Log.h"
 #include "platform/native/NativeMessages.h"
 
-#include <SDL.h>
-#include <SDL_system.h>
-#include <jni.h>
+#include <optional>
 #include <string>
 
 namespace tw {
 
 namespace {
 
+// The VM of the backend; one per process, as JNI allows.
+JavaVM* gVm = nullptr;
+
 JNIEnv* env() {
-    return static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    if (!gVm) return nullptr;
+    void* e = nullptr;
+    if (gVm->GetEnv(&e, JNI_VERSION_1_6) == JNI_OK) return static_cast<JNIEnv*>(e);
+    if (gVm->AttachCurrentThread(&e, nullptr) != JNI_OK) return nullptr;
+    return static_cast<JNIEnv*>(e);
 }
 
 std::string toUtf8(JNIEnv* e, jstring s) {
@@ -72,20 +76,48 @@ private:
     JNIEnv* e_;
 };
 
+// The text of a throwable: its class and message, as Throwable.toString gives them. An exception thrown
+// by the invoked method arrives wrapped in InvocationTargetException; its cause is the one worth reading.
+std::string describeThrowable(JNIEnv* e, jthrowable t) {
+    jclass throwable = e->FindClass("java/lang/Throwable");
+    jclass wrapper = e->FindClass("java/lang/reflect/InvocationTargetException");
+    jmethodID getCause = e->GetMethodID(throwable, "getCause", "()Ljava/lang/Throwable;");
+    jmethodID toString = e->GetMethodID(throwable, "toString", "()Ljava/lang/String;");
+    while (e->IsInstanceOf(t, wrapper)) {
+        auto cause = static_cast<jthrowable>(e->CallObjectMethod(t, getCause));
+        if (e->ExceptionCheck()) e->ExceptionClear();
+        if (!cause) break;
+        t = cause;
+    }
+    std::string text = toUtf8(e, static_cast<jstring>(e->CallObjectMethod(t, toString)));
+    if (e->ExceptionCheck()) e->ExceptionClear();
+    return text;
+}
+
 // The pending Java exception as a JavaError (and cleared), if there is one.
-void throwPending(JNIEnv* e, const std::string& what) {
+void throwPending(JNIEnv* e) {
     jthrowable t = e->ExceptionOccurred();
     if (!t) return;
     e->ExceptionClear();
-    jclass throwable = e->FindClass("java/lang/Throwable");
-    jmethodID toString = e->GetMethodID(throwable, "toString", "()Ljava/lang/String;");
-    std::string text = toUtf8(e, static_cast<jstring>(e->CallObjectMethod(t, toString)));
-    if (e->ExceptionCheck()) e->ExceptionClear();
-    throw JavaError(what + ": " + text);
+    throw JavaError(describeThrowable(e, t));
+}
+
+void JNICALL sendMessage(JNIEnv* e, jclass, jstring object, jstring method, jstring message) {
+    std::optional<std::string> text;
+    if (message) text = toUtf8(e, message);
+    NativeMessages::Post(toUtf8(e, object), toUtf8(e, method), std::move(text));
 }
 
 class JniBackend final : public JavaBackend {
 public:
+    JniBackend(JavaVM* vm, jobject activity) {
+        gVm = vm;
+        JNIEnv* e = env();
+        if (!e || !activity) return;
+        activity_ = JavaObject(std::make_shared<JniRef>(e, activity, false));
+        bindMessages();
+    }
+
     JavaObject findClass(const std::string& className) override {
         JNIEnv* e = env();
         JavaObject activity = hostActivity();
@@ -108,16 +140,7 @@ public:
         return JavaObject(std::make_shared<JniRef>(e, cls, true));
     }
 
-    JavaObject hostActivity() override {
-        if (!activity_) {
-            JNIEnv* e = env();
-            jobject local = e ? static_cast<jobject>(SDL_AndroidGetActivity()) : nullptr;
-            if (!local) return {};
-            activity_ = JavaObject(std::make_shared<JniRef>(e, local, false));
-            e->DeleteLocalRef(local);
-        }
-        return activity_;
-    }
+    JavaObject hostActivity() override { return activity_; }
 
     JavaValue callStatic(const JavaObject& javaClass, const std::string& method, const JavaArgs& args) override {
         return invoke(javaClass, method, args, true);
@@ -128,6 +151,22 @@ public:
     }
 
 private:
+    void bindMessages() {
+        JavaObject messages = findClass("com.tiltwise.NativeMessages");
+        if (!messages) {
+            Log::Warning("com.tiltwise.NativeMessages is not in this build: the SDK cannot answer the game");
+            return;
+        }
+        JNIEnv* e = env();
+        JNINativeMethod send{const_cast<char*>("send"),
+                             const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+                             reinterpret_cast<void*>(&sendMessage)};
+        if (e->RegisterNatives(static_cast<jclass>(objectOf(messages)), &send, 1) != JNI_OK) {
+            e->ExceptionClear();
+            Log::Warning("Cannot bind com.tiltwise.NativeMessages.send");
+        }
+    }
+
     static jobject objectOf(const JavaObject& handle) {
         auto* ref = dynamic_cast<JniRef*>(handle.ref());
         if (!ref) throw JavaError("not a JNI handle");
@@ -225,7 +264,7 @@ private:
             e->NewObjectArray(static_cast<jsize>(args.size()), e->FindClass("java/lang/Object"), nullptr);
         for (size_t i = 0; i < args.size(); ++i) {
             jobject b = box(e, args[i]);
-            throwPending(e, what);
+            throwPending(e);
             e->SetObjectArrayElement(boxed, static_cast<jsize>(i), b);
             e->DeleteLocalRef(b);
         }
@@ -242,7 +281,7 @@ private:
         jmethodID isStaticId = e->GetStaticMethodID(modifierClass, "isStatic", "(I)Z");
 
         auto methods = static_cast<jobjectArray>(e->CallObjectMethod(cls, getMethods));
-        throwPending(e, what);
+        throwPending(e);
         jobject chosen = nullptr;
         const jsize count = e->GetArrayLength(methods);
         for (jsize i = 0; i < count && !chosen; ++i) {
@@ -267,7 +306,7 @@ private:
 
         jobject result = e->CallObjectMethod(chosen, invokeId, isStatic ? nullptr : target, boxed);
         e->DeleteGlobalRef(chosen);
-        throwPending(e, what);
+        throwPending(e);
         return unbox(e, result);
     }
 
@@ -276,17 +315,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<JavaBackend> MakeJniBackend() {
-    return std::make_unique<JniBackend>();
+std::unique_ptr<JavaBackend> MakeJniBackend(JavaVM* vm, jobject activity) {
+    return std::make_unique<JniBackend>(vm, activity);
 }
 
 } // namespace tw
 
-extern "C" JNIEXPORT void JNICALL Java_com_tiltwise_NativeMessages_send(JNIEnv* e, jclass, jstring object,
+// Found by the VM when the app's library is loaded (Android); bindMessages covers hosts where it is not.
+extern "C" JNIEXPORT void JNICALL Java_com_tiltwise_NativeMessages_send(JNIEnv* e, jclass cls, jstring object,
                                                                         jstring method, jstring message) {
-    std::optional<std::string> text;
-    if (message) text = tw::toUtf8(e, message);
-    tw::NativeMessages::Post(tw::toUtf8(e, object), tw::toUtf8(e, method), std::move(text));
+    tw::sendMessage(e, cls, object, method, message);
 }
-
-#endif

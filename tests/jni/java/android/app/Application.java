@@ -1,0 +1,4 @@
+package android.app;
+
+/** The application context of the stand-in activity. */
+public class Application {}
