@@ -30,7 +30,9 @@
 #include "platform/ui/GUI.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UIRendererGL.h"
+#include "progress/UserDataManager.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -96,7 +98,48 @@ static void startAutoPilot(int rounds) {
     };
 }
 
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// SIGTERM (how a session or a service manager ends a process) and SIGINT end the loop like a window close,
+// so the way out saves. Installed before SDL starts: SDL then leaves these handlers alone.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &term_);
+        sigaction(SIGINT, &action, &interrupt_);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &term_, nullptr);
+        sigaction(SIGINT, &interrupt_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    static bool raised() { return stopSignal != 0; }
+
+private:
+    struct sigaction term_ {};
+    struct sigaction interrupt_ {};
+};
+
+// Whatever ended the loop, the player keeps what was played: a won level only marks the record, and a
+// delayed save may still be pending; both are written now.
+void saveOnTheWayOut() {
+    if (StopSignals::raised()) tw::Log::Info(std::string("Signal ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ": the game ends");
+    if (UserDataManager::inst) UserDataManager::inst->Save(false);
+}
+
+} // namespace
+
 int RunApp(const Options& options) {
+    StopSignals stopSignals;
     configureFolders(options);
     RegisterAllComponents();
     RegisterScenes();
@@ -157,10 +200,11 @@ int RunApp(const Options& options) {
     long frames = options.frames;
     // Without a display a run ends by itself: the demo when its last level is won, anything else soon.
     if (frames < 0 && headless && !options.autoplay) frames = 600;
-    for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) {
+    for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested() && !StopSignals::raised(); ++i) {
         if (manual) manual->advance(1.0 / 60.0);
         engine.tick();
     }
+    saveOnTheWayOut();
     if (renderer->screenshotPending())
         tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
                          "; no screenshot written: " + options.screenshot);

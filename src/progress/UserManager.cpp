@@ -1,10 +1,12 @@
 #include "progress/UserManager.h"
 
 #include "diagnostics/FPS.h"
+#include "gameplay/LevelCFG.h"
 #include "platform/log/Log.h"
 #include "progress/UserDataManager.h"
 #include "services/AudioMixerManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 UserManager::UserManager() { inst = this; }
@@ -43,7 +45,26 @@ void UserManager::UpdateData() {
     data.soundSwitch ? mixers->openSoundVol() : mixers->closeSoundVol();
 }
 
+void UserManager::ClampToLevelTable() {
+    UserData& data = userData();
+    // Without a table there is no bound to hold the record to; the start does not get this far then.
+    if (LevelCFG::MaxId < 1) return;
+    const int beyondLast = LevelCFG::MaxId + 1;
+    if (data.lv <= beyondLast) return;
+    const std::string was = std::to_string(data.lv);
+    data.lv = beyondLast;
+    if (UserDataManager::inst)
+        UserDataManager::inst->KeepOriginalBeforeWriting("user : lv " + was + " lies beyond the last level (" +
+                                                         std::to_string(LevelCFG::MaxId) + "); it reads as " +
+                                                         std::to_string(beyondLast) + ", every level done");
+}
+
+bool UserManager::AllLevelsDone() const {
+    return LevelCFG::MaxId >= 1 && userData().lv > LevelCFG::MaxId;
+}
+
 void UserManager::ConverMapData() {
+    ClampToLevelTable();
     UserData& data = userData();
     while (static_cast<int>(data.levelpass.size()) < data.lv) data.levelpass.push_back(0);
 }
@@ -52,7 +73,8 @@ void UserManager::UserLevelUp(int wonLv) {
     UserData& data = userData();
     const size_t slots = data.levelpass.size();
     const bool unlocks = wonLv >= data.lv;
-    if (unlocks) data.lv = wonLv + 1;
+    // Never past the level after the last one: that is "every level done".
+    if (unlocks) data.lv = LevelCFG::MaxId >= 1 ? std::min(wonLv + 1, LevelCFG::MaxId + 1) : wonLv + 1;
     ConverMapData();
     if (unlocks || data.levelpass.size() != slots) MarkForWriting();
 }
@@ -61,6 +83,7 @@ void UserManager::LevelStar(int lv, int num) {
     UserData& data = userData();
     if (lv < 1 || lv - 1 >= static_cast<int>(data.levelpass.size())) return;
     int& best = data.levelpass[static_cast<size_t>(lv - 1)];
+    num = std::clamp(num, 0, UserData::kMaxStars);
     if (best >= num) return;
     best = num;
     MarkForWriting();

@@ -19,8 +19,13 @@ public:
     // Start-up: stamps lastlogin, gives every unlocked level its star slot, applies the stored frame-rate
     // switch to the overlay and opens or closes each mixer after its stored switch.
     void UpdateData();
-    // Pads levelpass with 0 until every unlocked level has an element.
+    // Holds lv to the level table: at most the level after the last (every level done). A record beyond it
+    // (an older table, a damaged file) would otherwise size the star list from a stored number alone.
+    void ClampToLevelTable();
+    // Holds lv to the level table, then pads levelpass with 0 until every unlocked level has an element.
     void ConverMapData();
+    // Every level of the table has been won.
+    bool AllLevelsDone() const;
     // After a win of level `wonLv`: unlocks the level after it when that is beyond the level reached;
     // replaying an earlier level unlocks nothing.
     void UserLevelUp(int wonLv);
