@@ -19,6 +19,7 @@
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
+#include "resources/Language.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
@@ -32,6 +33,9 @@ glm::vec3 hexColour(const tw::Json& value, glm::vec3 fallback) {
     if (text.size() != 7 || text[0] != '#' || std::sscanf(text.c_str() + 1, "%06x", &rgb) != 1) return fallback;
     return glm::vec3((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff) / 255.f;
 }
+
+// "Level 7", as the home screen names it.
+std::string levelCaption(int id) { return Language::GetLang(1040) + " " + std::to_string(id); }
 
 } // namespace
 
@@ -88,7 +92,7 @@ tw::Task<void> GameManager::Load(int generation) {
     Clear();
     loadError_.clear();
     if (!xml) {
-        loadError_ = "No level to load";
+        loadError_ = Language::GetLang(1051);
         tw::Log::Error("关卡表为空, 无法加载关卡");
         co_return;
     }
@@ -96,7 +100,7 @@ tw::Task<void> GameManager::Load(int generation) {
     auto request = co_await AsyncLoader::inst->ResLoader(level.model);
     if (generation != loadGeneration_) co_return;
     if (!request || !request->success()) {
-        loadError_ = "Level " + std::to_string(level.id) + " could not be loaded";
+        loadError_ = levelCaption(level.id) + " " + Language::GetLang(1049);
         tw::Log::Error("关卡模型加载失败: " + level.model + (request ? " , " + request->error() : std::string()));
         if (UIHome::inst) UIHome::inst->Show();
         co_return;
@@ -114,7 +118,7 @@ tw::Task<void> GameManager::Load(int generation) {
         }
     }
     if (!maze) {
-        loadError_ = "Level " + std::to_string(level.id) + " could not be read";
+        loadError_ = levelCaption(level.id) + " " + Language::GetLang(1050);
         tw::Log::Error("关卡模型无法读取: " + level.model + " , " + error);
         if (UIHome::inst) UIHome::inst->Show();
         co_return;
