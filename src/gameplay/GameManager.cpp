@@ -20,6 +20,7 @@
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
 #include "resources/Language.h"
+#include "services/SoundManager.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
@@ -202,8 +203,11 @@ void GameManager::Finish() {
         BackMain(true, 0);
         BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "lose", true, BWAnalytics::Args("levelid", lastlv));
     } else {
+        const bool doneBefore = UserManager::inst->AllLevelsDone();
         UserManager::inst->UserLevelUp(xml ? xml->id : lastlv);
+        completedAll_ = !doneBefore && UserManager::inst->AllLevelsDone();
         UserManager::inst->LevelStar(xml ? xml->id : lastlv, me ? me->starNum : 0);
+        if (SoundManager::inst) SoundManager::inst->vibrate(kWinVibrationMs);
         if (UIFinish::inst) UIFinish::inst->Show();
         BWAnalytics::LogPageViewEndEventWithPage("levelpage", BWAnalytics::Args("level", lastlv));
     }

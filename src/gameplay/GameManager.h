@@ -19,6 +19,8 @@ class Mine;
 class GameManager : public tw::Component {
 public:
     static inline GameManager* inst = nullptr;
+    // A won level is felt in the hand: short, like a tap, as phone games do.
+    static constexpr int kWinVibrationMs = 60;
 
     int lastlv = 0;
     std::optional<LevelXML> xml;
@@ -51,6 +53,9 @@ public:
     // The tilt vector of a device gravity reading: (-g.x, -g.z, -g.y), normalised.
     static glm::vec3 TiltVector(const glm::vec3& deviceGravity);
 
+    // The last win was the one that completed every level of the table.
+    bool completedAllLevels() const { return completedAll_; }
+
     // A model that could not be loaded, shown on the home screen until the next load.
     const std::string& loadError() const { return loadError_; }
 
@@ -59,4 +64,5 @@ private:
     void applySky(tw::GameObject& maze);
     int loadGeneration_ = 0;
     std::string loadError_;
+    bool completedAll_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "diagnostics/FPS.h"
 #include "gameplay/LevelCFG.h"
+#include "platform/io/Prefs.h"
 #include "platform/log/Log.h"
 #include "progress/UserDataManager.h"
 #include "services/AudioMixerManager.h"
@@ -33,6 +34,7 @@ void UserManager::UpdateData() {
     data.lastlogin = tw::DateTime::Now();
     ConverMapData();
     if (FPS::inst) FPS::inst->showFps = data.showfps;
+    ApplyVibration();
     AudioMixerManager* mixers = AudioMixerManager::inst;
     if (!mixers) {
         tw::Log::Warning("UserManager: there is no AudioMixerManager to apply the stored sound switches to");
@@ -111,7 +113,13 @@ void UserManager::SoundChanged(bool ison) {
 
 void UserManager::VirbrateChanged(bool ison) {
     userData().vibrationSwitch = ison;
+    ApplyVibration();
     SaveSoon();
+}
+
+void UserManager::ApplyVibration() {
+    // The device vibration reads a preference of its own; the record's switch is what the player chose.
+    tw::Prefs::SetInt(kVibratePreference, userData().vibrationSwitch ? 1 : 0);
 }
 
 void UserManager::AddGoldNext(int num) {

@@ -17,7 +17,7 @@ public:
     UserData& userData() const;
 
     // Start-up: stamps lastlogin, gives every unlocked level its star slot, applies the stored frame-rate
-    // switch to the overlay and opens or closes each mixer after its stored switch.
+    // and vibration switches and opens or closes each mixer after its stored switch.
     void UpdateData();
     // Holds lv to the level table: at most the level after the last (every level done). A record beyond it
     // (an older table, a damaged file) would otherwise size the star list from a stored number alone.
@@ -36,7 +36,11 @@ public:
     void SetFps(bool showfps);
     void MusicChanged(bool ison);
     void SoundChanged(bool ison);
+    // Stores the switch and sets the preference the device vibration reads to match.
     void VirbrateChanged(bool ison);
+    // The preference "setupVibrate" = 1 exactly while the record's vibration switch is on.
+    void ApplyVibration();
+    static constexpr const char* kVibratePreference = "setupVibrate";
     void AddGoldNext(int num);
     int RewardGold() const { return userData().gold_get; }
     // Banks gold_get into gold; written with the next save that has something to write.
