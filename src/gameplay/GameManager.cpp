@@ -12,6 +12,7 @@
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/Time.h"
 #include "platform/package/Asset.h"
 #include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
@@ -161,12 +162,20 @@ bool GameManager::Begin() {
     tw::Log::Info("开始 ID :" + std::to_string(xml ? xml->id : lastlv));
     GameStat = 2;
     auto& gyro = tw::Input::gyro();
+    standInActive_ = false;
     if (mapRoot && gyro.supported() && gyro.enabled()) {
         getGravity = true;
         glm::vec3 v = TiltVector(gyro.gravity());
         gravityQuatBegin = tw::rotation::FromTo(v, glm::vec3(0, 1, 0));
     } else {
         tw::Log::Error("出现问题，无法使用陀螺仪。");
+        // The level stays playable: the stand-in starts flat, as a phone lying on a table.
+        tw::Log::Info("没有陀螺仪: the tilt follows the keys, the mouse and a finger dragged on the maze");
+        standInActive_ = true;
+        standIn_.restart();
+        standInGravity_ = glm::vec3(0, 0, -1);
+        getGravity = true;
+        gravityQuatBegin = glm::quat(1, 0, 0, 0);
     }
     me->Begin();
     if (UIGame::inst) UIGame::inst->Show();
@@ -182,10 +191,27 @@ void GameManager::CheckDead() {
     }
 }
 
-void GameManager::CheckGyroscope() {
+bool GameManager::readTilt(glm::vec3& gravity) {
+    if (standInActive_) {
+        tw::TiltFrame frame;
+        frame.time = tw::Time::time();
+        frame.deltaTime = tw::Time::deltaTime();
+        frame.fixedDeltaTime = tw::Time::fixedDeltaTime();
+        tw::TiltReading reading;
+        if (standIn_.read(frame, reading)) standInGravity_ = reading.gravity;
+        gravity = standInGravity_;
+        return true;
+    }
     auto& gyro = tw::Input::gyro();
-    if (!mapRoot || !gyro.supported() || !gyro.enabled() || !getGravity) return;
-    glm::vec3 v = TiltVector(gyro.gravity());
+    if (!gyro.supported() || !gyro.enabled()) return false;
+    gravity = gyro.gravity();
+    return true;
+}
+
+void GameManager::CheckGyroscope() {
+    glm::vec3 g;
+    if (!mapRoot || !getGravity || !readTilt(g)) return;
+    glm::vec3 v = TiltVector(g);
     gravityForward = gravityQuatBegin * v;
     if (!myCamera) return;
     glm::vec3 center = mapRoot->transform().position();
@@ -224,6 +250,7 @@ void GameManager::BackMain(bool again, int tolv) {
 void GameManager::Clear() {
     GameStat = 0;
     getGravity = false;
+    standInActive_ = false;
     dead = false;
     if (me) tw::DestroyImmediate(&me->gameObject());
     if (mapRoot) tw::DestroyImmediate(mapRoot.get());
