@@ -2,11 +2,14 @@
 // request, brought up to date as at start-up, then saved again.
 #include "FuzzSupport.h"
 
+#include "gameplay/LevelCFG.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::fuzz::Init();
+    // The start applies the record once the level table is in; the game's table has twenty levels.
+    LevelCFG::MaxId = 20;
     UserDataManager manager;
     tw::fuzz::WriteTemp(manager.saveFile, tw::fuzz::Bytes(data, data + size));
     tw::Task<void> load = manager.InitUserDataManager();

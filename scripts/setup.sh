@@ -12,7 +12,7 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   default-jdk-headless
-  xvfb xauth mesa-utils libgl1-mesa-dri
+  xvfb xauth mesa-utils libgl1-mesa-dri libx11-dev
   fonts-dejavu-core fonts-noto-core fonts-lato fonts-wqy-microhei librsvg2-bin sox
 )
 

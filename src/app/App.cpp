@@ -31,7 +31,9 @@
 #include "platform/ui/GUI.h"
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UIRendererGL.h"
+#include "progress/UserDataManager.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -97,7 +99,48 @@ static void startAutoPilot(int rounds) {
     };
 }
 
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// SIGTERM (how a session or a service manager ends a process) and SIGINT end the loop like a window close,
+// so the way out saves. Installed before SDL starts: SDL then leaves these handlers alone.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &term_);
+        sigaction(SIGINT, &action, &interrupt_);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &term_, nullptr);
+        sigaction(SIGINT, &interrupt_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    static bool raised() { return stopSignal != 0; }
+
+private:
+    struct sigaction term_ {};
+    struct sigaction interrupt_ {};
+};
+
+// Whatever ended the loop, the player keeps what was played: a won level only marks the record, and a
+// delayed save may still be pending; both are written now.
+void saveOnTheWayOut() {
+    if (StopSignals::raised()) tw::Log::Info(std::string("Signal ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ": the game ends");
+    if (UserDataManager::inst) UserDataManager::inst->Save(false);
+}
+
+} // namespace
+
 int RunApp(const Options& options) {
+    StopSignals stopSignals;
     configureFolders(options);
     RegisterAllComponents();
     RegisterScenes();
@@ -161,8 +204,11 @@ int RunApp(const Options& options) {
     const bool endsBySelf = frames < 0 && headless && !options.autoplay;
     if (endsBySelf) frames = 600;
     auto& web = tw::WebClient::Main();
-    for (long i = 0; (frames < 0 || i < frames || (endsBySelf && web.activeCount() > 0)) && !engine.quitRequested();
-         ++i) {
+    auto goesOn = [&](long i) {
+        if (engine.quitRequested() || StopSignals::raised()) return false;
+        return frames < 0 || i < frames || (endsBySelf && web.activeCount() > 0);
+    };
+    for (long i = 0; goesOn(i); ++i) {
         if (manual) {
             // The manual clock races ahead of any server: wait on its sockets (bounded) rather than spin.
             web.waitForActivity(10);
@@ -172,6 +218,7 @@ int RunApp(const Options& options) {
         // Nobody can press Retry in a headless run.
         if (headless && !GameRoot::failure.empty()) break;
     }
+    saveOnTheWayOut();
     if (renderer->screenshotPending())
         tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
                          "; no screenshot written: " + options.screenshot);

@@ -12,6 +12,7 @@
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/Time.h"
 #include "platform/package/Asset.h"
 #include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
@@ -19,6 +20,8 @@
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
+#include "resources/Language.h"
+#include "services/SoundManager.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
@@ -32,6 +35,9 @@ glm::vec3 hexColour(const tw::Json& value, glm::vec3 fallback) {
     if (text.size() != 7 || text[0] != '#' || std::sscanf(text.c_str() + 1, "%06x", &rgb) != 1) return fallback;
     return glm::vec3((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff) / 255.f;
 }
+
+// "Level 7", as the home screen names it.
+std::string levelCaption(int id) { return Language::GetLang(1040) + " " + std::to_string(id); }
 
 } // namespace
 
@@ -88,7 +94,7 @@ tw::Task<void> GameManager::Load(int generation) {
     Clear();
     loadError_.clear();
     if (!xml) {
-        loadError_ = "No level to load";
+        loadError_ = Language::GetLang(1051);
         tw::Log::Error("关卡表为空, 无法加载关卡");
         co_return;
     }
@@ -96,7 +102,7 @@ tw::Task<void> GameManager::Load(int generation) {
     auto request = co_await AsyncLoader::inst->ResLoader(level.model);
     if (generation != loadGeneration_) co_return;
     if (!request || !request->success()) {
-        loadError_ = "Level " + std::to_string(level.id) + " could not be loaded";
+        loadError_ = levelCaption(level.id) + " " + Language::GetLang(1049);
         tw::Log::Error("关卡模型加载失败: " + level.model + (request ? " , " + request->error() : std::string()));
         if (UIHome::inst) UIHome::inst->Show();
         co_return;
@@ -114,7 +120,7 @@ tw::Task<void> GameManager::Load(int generation) {
         }
     }
     if (!maze) {
-        loadError_ = "Level " + std::to_string(level.id) + " could not be read";
+        loadError_ = levelCaption(level.id) + " " + Language::GetLang(1050);
         tw::Log::Error("关卡模型无法读取: " + level.model + " , " + error);
         if (UIHome::inst) UIHome::inst->Show();
         co_return;
@@ -156,12 +162,20 @@ bool GameManager::Begin() {
     tw::Log::Info("开始 ID :" + std::to_string(xml ? xml->id : lastlv));
     GameStat = 2;
     auto& gyro = tw::Input::gyro();
+    standInActive_ = false;
     if (mapRoot && gyro.supported() && gyro.enabled()) {
         getGravity = true;
         glm::vec3 v = TiltVector(gyro.gravity());
         gravityQuatBegin = tw::rotation::FromTo(v, glm::vec3(0, 1, 0));
     } else {
         tw::Log::Error("出现问题，无法使用陀螺仪。");
+        // The level stays playable: the stand-in starts flat, as a phone lying on a table.
+        tw::Log::Info("没有陀螺仪: the tilt follows the keys, the mouse and a finger dragged on the maze");
+        standInActive_ = true;
+        standIn_.restart();
+        standInGravity_ = glm::vec3(0, 0, -1);
+        getGravity = true;
+        gravityQuatBegin = glm::quat(1, 0, 0, 0);
     }
     me->Begin();
     if (UIGame::inst) UIGame::inst->Show();
@@ -177,10 +191,27 @@ void GameManager::CheckDead() {
     }
 }
 
-void GameManager::CheckGyroscope() {
+bool GameManager::readTilt(glm::vec3& gravity) {
+    if (standInActive_) {
+        tw::TiltFrame frame;
+        frame.time = tw::Time::time();
+        frame.deltaTime = tw::Time::deltaTime();
+        frame.fixedDeltaTime = tw::Time::fixedDeltaTime();
+        tw::TiltReading reading;
+        if (standIn_.read(frame, reading)) standInGravity_ = reading.gravity;
+        gravity = standInGravity_;
+        return true;
+    }
     auto& gyro = tw::Input::gyro();
-    if (!mapRoot || !gyro.supported() || !gyro.enabled() || !getGravity) return;
-    glm::vec3 v = TiltVector(gyro.gravity());
+    if (!gyro.supported() || !gyro.enabled()) return false;
+    gravity = gyro.gravity();
+    return true;
+}
+
+void GameManager::CheckGyroscope() {
+    glm::vec3 g;
+    if (!mapRoot || !getGravity || !readTilt(g)) return;
+    glm::vec3 v = TiltVector(g);
     gravityForward = gravityQuatBegin * v;
     if (!myCamera) return;
     glm::vec3 center = mapRoot->transform().position();
@@ -198,8 +229,11 @@ void GameManager::Finish() {
         BackMain(true, 0);
         BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "lose", true, BWAnalytics::Args("levelid", lastlv));
     } else {
+        const bool doneBefore = UserManager::inst->AllLevelsDone();
         UserManager::inst->UserLevelUp(xml ? xml->id : lastlv);
+        completedAll_ = !doneBefore && UserManager::inst->AllLevelsDone();
         UserManager::inst->LevelStar(xml ? xml->id : lastlv, me ? me->starNum : 0);
+        if (SoundManager::inst) SoundManager::inst->vibrate(kWinVibrationMs);
         if (UIFinish::inst) UIFinish::inst->Show();
         BWAnalytics::LogPageViewEndEventWithPage("levelpage", BWAnalytics::Args("level", lastlv));
     }
@@ -216,6 +250,7 @@ void GameManager::BackMain(bool again, int tolv) {
 void GameManager::Clear() {
     GameStat = 0;
     getGravity = false;
+    standInActive_ = false;
     dead = false;
     if (me) tw::DestroyImmediate(&me->gameObject());
     if (mapRoot) tw::DestroyImmediate(mapRoot.get());

@@ -7,6 +7,7 @@
 #include "platform/tasks/Task.h"
 
 #include "platform/core/Math.h"
+#include "platform/input/VirtualTilt.h"
 
 #include <optional>
 
@@ -19,6 +20,8 @@ class Mine;
 class GameManager : public tw::Component {
 public:
     static inline GameManager* inst = nullptr;
+    // A won level is felt in the hand: short, like a tap, as phone games do.
+    static constexpr int kWinVibrationMs = 60;
 
     int lastlv = 0;
     std::optional<LevelXML> xml;
@@ -51,6 +54,12 @@ public:
     // The tilt vector of a device gravity reading: (-g.x, -g.z, -g.y), normalised.
     static glm::vec3 TiltVector(const glm::vec3& deviceGravity);
 
+    // The device has no gyroscope: this level is steered by the stand-in (keys, mouse or finger drag).
+    bool tiltStandIn() const { return standInActive_; }
+
+    // The last win was the one that completed every level of the table.
+    bool completedAllLevels() const { return completedAll_; }
+
     // A model that could not be loaded, shown on the home screen until the next load.
     const std::string& loadError() const { return loadError_; }
 
@@ -59,4 +68,15 @@ private:
     void applySky(tw::GameObject& maze);
     int loadGeneration_ = 0;
     std::string loadError_;
+    bool completedAll_ = false;
+    // The tilt of a device without a gyroscope.
+    tw::VirtualTiltSource standIn_{[] {
+        tw::VirtualTiltSource::Settings s;
+        s.touchDrag = true;
+        return s;
+    }()};
+    bool standInActive_ = false;
+    glm::vec3 standInGravity_{0, 0, -1};
+    // The device gravity this frame, from the gyroscope or the stand-in; false when there is none.
+    bool readTilt(glm::vec3& gravity);
 };

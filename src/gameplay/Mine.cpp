@@ -1,5 +1,7 @@
 #include "gameplay/Mine.h"
 
+#include "services/SoundManager.h"
+
 #include "gameplay/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -36,6 +38,7 @@ void Mine::OnTriggerEnter(tw::GameObject& other) {
         starNum += 1;
         other.SetActive(false);
         if (UIGame::inst) UIGame::inst->GetStar(starNum, other.transform().position());
+        if (SoundManager::inst) SoundManager::inst->vibrate(kStarVibrationMs);
     }
     if (other.layer() == tw::Layers::NameToLayer("destination")) {
         other.SetActive(false);

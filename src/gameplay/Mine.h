@@ -6,6 +6,9 @@
 
 class Mine : public tw::Component {
 public:
+    // A star collected buzzes briefly, a win a little longer.
+    static constexpr int kStarVibrationMs = 25;
+
     int starNum = 0;
     tw::Ref<tw::RigidBody> rig;
     bool started = false;

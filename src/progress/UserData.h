@@ -8,6 +8,9 @@
 #include <vector>
 
 struct UserData {
+    // The most stars a level has.
+    static constexpr int kMaxStars = 3;
+
     int ver = 1;
     std::string username;
     tw::DateTime lastlogin = tw::DateTime::Now();
@@ -23,22 +26,23 @@ struct UserData {
     int gold_get = 0;
     // Best stars of level k at k - 1; 0 for none yet.
     std::vector<int> levelpass;
+    // Members this version does not know (a newer one may have written them), written back after the known
+    // ones, in the order they were read.
+    tw::OrderedJson unknownMembers = tw::OrderedJson::object();
 
-    // Compact JSON, members in the record file's order, lastlogin as "yyyy-MM-dd HH:mm:ss".
+    // Compact JSON, members in the record file's order, lastlogin in the ISO 8601 round-trip form.
     std::string ToJson() const;
-    // Members matched ignoring case; absent ones keep their defaults. Throws tw::JsonError on a member
-    // of the wrong type; a lastlogin that is not a date-time is logged and left at its default.
-    static UserData FromJson(const tw::Json& json);
+
+    struct Read;
+    // Members matched ignoring case; absent ones keep their defaults. Every member is read on its own: a
+    // value whose intent is clear is taken ("7" for 7, 1 for true), a level below 1 reads as 1 and star
+    // counts are kept within 0 to kMaxStars; anything else keeps the member's default. Each such member is
+    // named in `problems`. Throws tw::JsonError only when the document is not an object.
+    static Read FromJson(const tw::OrderedJson& json);
 };
 
-// Every member but lastlogin, which is read and written in its date-time text form.
-template <>
-struct tw::JsonRecord<UserData> {
-    static constexpr auto fields = std::make_tuple(
-        tw::JsonField("ver", &UserData::ver), tw::JsonField("username", &UserData::username),
-        tw::JsonField("volumeSwitch", &UserData::volumeSwitch), tw::JsonField("musicSwitch", &UserData::musicSwitch),
-        tw::JsonField("soundSwitch", &UserData::soundSwitch),
-        tw::JsonField("vibrationSwitch", &UserData::vibrationSwitch), tw::JsonField("showfps", &UserData::showfps),
-        tw::JsonField("lv", &UserData::lv), tw::JsonField("gold", &UserData::gold),
-        tw::JsonField("gold_get", &UserData::gold_get), tw::JsonField("levelpass", &UserData::levelpass));
+struct UserData::Read {
+    UserData data;
+    // One line per member that was not taken as it stood, naming it.
+    std::vector<std::string> problems;
 };

@@ -1,17 +1,25 @@
 // Owns the player record: reads "user/userdata.d" of the app data folder at start-up (a fresh record when
 // it is missing or unreadable) and writes it back, at once or five seconds after a change. The file is
 // scrambled JSON, replaced atomically, so a crash during a save leaves the previous record whole.
+//
+// A record that did not read whole (bad bytes, bad JSON, a member of the wrong kind, a value out of range)
+// is never simply lost: before the game first writes over it, its bytes are kept beside it as
+// "userdata.d.unreadable" (or ".unreadable.1", ".2", ... when that exists already). A record is never
+// written larger than the loader reads.
 #pragma once
 
 #include "platform/core/Object.h"
 #include "platform/tasks/Task.h"
 #include "progress/UserData.h"
 
+#include <cstddef>
 #include <string>
 
 class UserDataManager : public tw::Object {
 public:
     static inline UserDataManager* inst = nullptr;
+    // The largest record file the loader reads (the limit of its file request).
+    static const size_t kMaxRecordBytes;
 
     ~UserDataManager() override;
 
@@ -31,8 +39,19 @@ public:
     // Unscaled clock time until which a delayed save is pending.
     double delaySaveTime = 0;
 
+    // The record in memory no longer says what the file says (the progress rules had to mend a value):
+    // the file's bytes are kept beside it before the next write.
+    void KeepOriginalBeforeWriting(const std::string& why);
+    // The file the original bytes were kept in, once they were; empty before that.
+    const std::string& keptOriginal() const { return keptOriginal_; }
+
 private:
     tw::Task<void> LoadUser();
     tw::Task<void> SaveAfterDelay();
+    // Copies the file as it was read at start-up (nothing has written it since) to the first free
+    // "….unreadable" name; false when that failed.
+    bool keepOriginal();
     UserData _userData;
+    bool originalToKeep_ = false;
+    std::string keptOriginal_;
 };

@@ -1,10 +1,13 @@
 #include "progress/UserManager.h"
 
 #include "diagnostics/FPS.h"
+#include "gameplay/LevelCFG.h"
+#include "platform/io/Prefs.h"
 #include "platform/log/Log.h"
 #include "progress/UserDataManager.h"
 #include "services/AudioMixerManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 UserManager::UserManager() { inst = this; }
@@ -31,6 +34,7 @@ void UserManager::UpdateData() {
     data.lastlogin = tw::DateTime::Now();
     ConverMapData();
     if (FPS::inst) FPS::inst->showFps = data.showfps;
+    ApplyVibration();
     AudioMixerManager* mixers = AudioMixerManager::inst;
     if (!mixers) {
         tw::Log::Warning("UserManager: there is no AudioMixerManager to apply the stored sound switches to");
@@ -43,7 +47,26 @@ void UserManager::UpdateData() {
     data.soundSwitch ? mixers->openSoundVol() : mixers->closeSoundVol();
 }
 
+void UserManager::ClampToLevelTable() {
+    UserData& data = userData();
+    // Without a table there is no bound to hold the record to; the start does not get this far then.
+    if (LevelCFG::MaxId < 1) return;
+    const int beyondLast = LevelCFG::MaxId + 1;
+    if (data.lv <= beyondLast) return;
+    const std::string was = std::to_string(data.lv);
+    data.lv = beyondLast;
+    if (UserDataManager::inst)
+        UserDataManager::inst->KeepOriginalBeforeWriting("user : lv " + was + " lies beyond the last level (" +
+                                                         std::to_string(LevelCFG::MaxId) + "); it reads as " +
+                                                         std::to_string(beyondLast) + ", every level done");
+}
+
+bool UserManager::AllLevelsDone() const {
+    return LevelCFG::MaxId >= 1 && userData().lv > LevelCFG::MaxId;
+}
+
 void UserManager::ConverMapData() {
+    ClampToLevelTable();
     UserData& data = userData();
     while (static_cast<int>(data.levelpass.size()) < data.lv) data.levelpass.push_back(0);
 }
@@ -52,7 +75,8 @@ void UserManager::UserLevelUp(int wonLv) {
     UserData& data = userData();
     const size_t slots = data.levelpass.size();
     const bool unlocks = wonLv >= data.lv;
-    if (unlocks) data.lv = wonLv + 1;
+    // Never past the level after the last one: that is "every level done".
+    if (unlocks) data.lv = LevelCFG::MaxId >= 1 ? std::min(wonLv + 1, LevelCFG::MaxId + 1) : wonLv + 1;
     ConverMapData();
     if (unlocks || data.levelpass.size() != slots) MarkForWriting();
 }
@@ -61,6 +85,7 @@ void UserManager::LevelStar(int lv, int num) {
     UserData& data = userData();
     if (lv < 1 || lv - 1 >= static_cast<int>(data.levelpass.size())) return;
     int& best = data.levelpass[static_cast<size_t>(lv - 1)];
+    num = std::clamp(num, 0, UserData::kMaxStars);
     if (best >= num) return;
     best = num;
     MarkForWriting();
@@ -88,7 +113,13 @@ void UserManager::SoundChanged(bool ison) {
 
 void UserManager::VirbrateChanged(bool ison) {
     userData().vibrationSwitch = ison;
+    ApplyVibration();
     SaveSoon();
+}
+
+void UserManager::ApplyVibration() {
+    // The device vibration reads a preference of its own; the record's switch is what the player chose.
+    tw::Prefs::SetInt(kVibratePreference, userData().vibrationSwitch ? 1 : 0);
 }
 
 void UserManager::AddGoldNext(int num) {

@@ -17,10 +17,15 @@ public:
     UserData& userData() const;
 
     // Start-up: stamps lastlogin, gives every unlocked level its star slot, applies the stored frame-rate
-    // switch to the overlay and opens or closes each mixer after its stored switch.
+    // and vibration switches and opens or closes each mixer after its stored switch.
     void UpdateData();
-    // Pads levelpass with 0 until every unlocked level has an element.
+    // Holds lv to the level table: at most the level after the last (every level done). A record beyond it
+    // (an older table, a damaged file) would otherwise size the star list from a stored number alone.
+    void ClampToLevelTable();
+    // Holds lv to the level table, then pads levelpass with 0 until every unlocked level has an element.
     void ConverMapData();
+    // Every level of the table has been won.
+    bool AllLevelsDone() const;
     // After a win of level `wonLv`: unlocks the level after it when that is beyond the level reached;
     // replaying an earlier level unlocks nothing.
     void UserLevelUp(int wonLv);
@@ -31,7 +36,11 @@ public:
     void SetFps(bool showfps);
     void MusicChanged(bool ison);
     void SoundChanged(bool ison);
+    // Stores the switch and sets the preference the device vibration reads to match.
     void VirbrateChanged(bool ison);
+    // The preference "setupVibrate" = 1 exactly while the record's vibration switch is on.
+    void ApplyVibration();
+    static constexpr const char* kVibratePreference = "setupVibrate";
     void AddGoldNext(int num);
     int RewardGold() const { return userData().gold_get; }
     // Banks gold_get into gold; written with the next save that has something to write.

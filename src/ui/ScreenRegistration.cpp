@@ -3,6 +3,7 @@
 #include "platform/core/Template.h"
 #include "ui/EggManager.h"
 #include "ui/IconLabel.h"
+#include "ui/LangText.h"
 #include "ui/MapGridAdapter.h"
 #include "ui/SwitchKnob.h"
 #include "ui/UIEgg.h"
@@ -31,4 +32,5 @@ void RegisterScreenComponents() {
     tw::ComponentRegistry::Add<UIEgg>("UIEgg");
     tw::ComponentRegistry::Add<SwitchKnob>("SwitchKnob");
     tw::ComponentRegistry::Add<IconLabel>("IconLabel");
+    tw::ComponentRegistry::Add<LangText>("LangText");
 }

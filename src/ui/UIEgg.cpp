@@ -3,6 +3,7 @@
 #include "diagnostics/FPS.h"
 #include "gameplay/GameManager.h"
 #include "progress/UserManager.h"
+#include "resources/Language.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void UIEgg::SetUp() {
 }
 
 void UIEgg::Refresh() {
-    if (txtFps) txtFps->text = fpsShown() ? "Frame rate: on" : "Frame rate: off";
+    if (txtFps) txtFps->text = Language::GetLang(fpsShown() ? 1052 : 1053);
 }
 
 void UIEgg::OnFps() {

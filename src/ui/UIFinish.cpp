@@ -2,10 +2,14 @@
 
 #include "analytics/BWAnalytics.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
 #include "platform/tasks/Waits.h"
+#include "progress/UserManager.h"
 #include "resources/Language.h"
 #include "ui/UIFields.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,17 @@ tw::Task<void> revealStars(std::vector<tw::Ref<tw::Animator>> stars, int starNum
 }
 
 int lastLevel() { return GameManager::inst ? GameManager::inst->lastlv : 0; }
+
+bool allLevelsDone() { return UserManager::inst && UserManager::inst->AllLevelsDone(); }
+
+// With every level done there is no new level to go on to: next plays the one after this, the first after
+// the last, as a player going round again would.
+int levelAfter(int id) {
+    const auto& ids = LevelCFG::LISTS;
+    auto at = std::find(ids.begin(), ids.end(), id);
+    if (at == ids.end() || ++at == ids.end()) return ids.empty() ? 0 : ids.front();
+    return *at;
+}
 
 } // namespace
 
@@ -43,7 +58,8 @@ void UIFinish::SetUp() {
 
 void UIFinish::Refresh() {
     const bool dead = GameManager::inst && GameManager::inst->dead;
-    if (txtTitle) txtTitle->text = Language::GetLang(dead ? 1046 : 1045);
+    const bool completedAll = !dead && GameManager::inst && GameManager::inst->completedAllLevels();
+    if (txtTitle) txtTitle->text = Language::GetLang(dead ? 1046 : completedAll ? 1047 : 1045);
     if (btnNext) btnNext->gameObject().SetActive(!dead);
     refreshStar();
     BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "starnum", true, BWAnalytics::Args("levelid", lastLevel()));
@@ -59,7 +75,7 @@ void UIFinish::refreshStar() {
 
 void UIFinish::OnNext() {
     Hide();
-    if (GameManager::inst) GameManager::inst->BackMain(false, 0);
+    if (GameManager::inst) GameManager::inst->BackMain(false, allLevelsDone() ? levelAfter(lastLevel()) : 0);
     // Read after the load: the id of the level now loaded.
     BWAnalytics::LogClickEventWithPage("completepage", "content", "nextclick", BWAnalytics::Args("levelid", lastLevel()));
 }

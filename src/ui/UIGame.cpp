@@ -40,10 +40,14 @@ void UIGame::Refresh() {
     int id = game ? (game->xml ? game->xml->id : game->lastlv) : 0;
     if (txtLevel) txtLevel->text = Language::GetLang(1040) + " " + std::to_string(id);
     resetStar();
-    if (tipRect) {
+    // Without a gyroscope the player is told once how the stand-in tilts; the phone tip would mislead then.
+    const bool standIn = game && game->tiltStandIn();
+    if (txtTip) txtTip->text = Language::GetLang(standIn ? 1054 : 1044);
+    if (tipRect && !(standIn && toldStandIn_)) {
         tipRect->gameObject().SetActive(true);
         (void)hideTipLater(tipRect, kTipMilliseconds);
     }
+    toldStandIn_ = toldStandIn_ || standIn;
 }
 
 void UIGame::Hide() {

@@ -43,4 +43,8 @@ public:
 protected:
     void SetUp() override;
     void Refresh() override;
+
+private:
+    // The stand-in tilt of a device without a gyroscope has been explained.
+    bool toldStandIn_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/UIHome.h"
 
 #include "gameplay/GameManager.h"
+#include "progress/UserManager.h"
 #include "resources/Language.h"
 #include "ui/UISetting.h"
 
@@ -15,6 +16,11 @@ void UIHome::Refresh() {
     GameManager* game = GameManager::inst;
     int id = game ? (game->xml ? game->xml->id : game->lastlv) : 0;
     if (txtLevel) txtLevel->text = Language::GetLang(1040) + " " + std::to_string(id);
+    const bool allDone = UserManager::inst && UserManager::inst->AllLevelsDone();
+    if (txtDone) {
+        txtDone->text = Language::GetLang(1048);
+        if (txtDone->gameObject().activeSelf() != allDone) txtDone->gameObject().SetActive(allDone);
+    }
     showLoadState();
 }
 

@@ -1,5 +1,5 @@
 // The home screen: the level caption and the start button; it also tells the player when the level's maze
-// could not be loaded, with a button to try again.
+// could not be loaded, with a button to try again, and when every level has been won.
 #pragma once
 
 #include "platform/ui/Selectable.h"
@@ -12,6 +12,8 @@ public:
     tw::Ref<tw::Button> btnStart;
     tw::Ref<tw::Text> txtStart;
     tw::Ref<tw::Text> txtLevel;
+    // Shown once every level has been won.
+    tw::Ref<tw::Text> txtDone;
     // Shown while the level controller reports a load error.
     tw::Ref<tw::GameObject> errorBox;
     tw::Ref<tw::Text> txtError;
@@ -22,6 +24,7 @@ public:
             .field("btnStart", &UIHome::btnStart)
             .field("txtStart", &UIHome::txtStart)
             .field("txtLevel", &UIHome::txtLevel)
+            .field("txtDone", &UIHome::txtDone)
             .field("errorBox", &UIHome::errorBox)
             .field("txtError", &UIHome::txtError)
             .field("btnRetry", &UIHome::btnRetry);

@@ -10,24 +10,19 @@
 #include "platform/io/Sha256.h"
 #include "progress/UserDataManager.h"
 #include "support/EngineFixture.h"
+#include "support/ChildProcess.h"
 #include "support/TableServer.h"
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <random>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tw {
 namespace {
@@ -40,81 +35,6 @@ constexpr int kSeedLevel = 3000;
 constexpr int kBlobs = 8;
 // A child that prints nothing for this long is stuck (asan makes everything slower).
 constexpr int kSilenceMs = 30000;
-
-// One child process with its stdout on a pipe.
-class Child {
-public:
-    Child(const std::vector<std::string>& args, const std::string& stderrFile) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        fd_ = fds[0];
-    }
-    ~Child() {
-        kill();
-        reap();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool started() const { return pid_ > 0 && fd_ >= 0; }
-
-    // The next line; nullopt at the end of the output. `timedOut` is set when the child fell silent.
-    std::optional<std::string> readLine(bool& timedOut) {
-        timedOut = false;
-        for (;;) {
-            size_t newline = buffer_.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = buffer_.substr(0, newline);
-                buffer_.erase(0, newline + 1);
-                return line;
-            }
-            if (eof_) return std::nullopt;
-            pollfd p{fd_, POLLIN, 0};
-            int ready = ::poll(&p, 1, kSilenceMs);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) {
-                timedOut = true;
-                return std::nullopt;
-            }
-            char chunk[4096];
-            ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                eof_ = true;
-                continue;
-            }
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    void kill() {
-        if (pid_ > 0 && !reaped_) ::kill(pid_, SIGKILL);
-    }
-    // The exit status as waitpid gives it.
-    int reap() {
-        if (pid_ > 0 && !reaped_) {
-            while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-            }
-            reaped_ = true;
-        }
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::string buffer_;
-    bool eof_ = false;
-    bool reaped_ = false;
-    int status_ = 0;
-};
 
 struct Saved {
     int lv = 0;
@@ -208,9 +128,9 @@ TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
                              : (mode == AfterWriteBegin || mode == DuringWrite) ? "write-begin "
                                                                                 : "";
 
-        Child child({TILTWISE_CRASH_WRITER, app, server.root(), work / "manifest.json", std::to_string(kRoundsPerRun),
+        test::ChildProcess child({TILTWISE_CRASH_WRITER, app, server.root(), work / "manifest.json", std::to_string(kRoundsPerRun),
                      std::to_string(kSeedLevel), work / "child.log"},
-                    work / "child.stderr");
+                    work / "child.stderr", kSilenceMs);
         ASSERT_TRUE(child.started());
 
         std::optional<Saved> inFlight;

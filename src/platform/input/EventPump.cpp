@@ -50,13 +50,18 @@ void EventPump::dispatch(const SDL_Event& e) {
     Engine* engine = Engine::Current();
     switch (e.type) {
     case SDL_QUIT:
+        if (engine) engine->requestQuit();
+        break;
     case SDL_APP_TERMINATING:
+        // The system may end the process before another frame: the focus hooks save now.
+        if (engine) engine->setFocus(false);
         if (engine) engine->requestQuit();
         break;
     case SDL_WINDOWEVENT:
         if (engine && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->setFocus(true);
         if (engine && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->setFocus(false);
         break;
+    case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
         if (engine) engine->setFocus(false);
         break;

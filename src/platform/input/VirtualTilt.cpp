@@ -28,6 +28,7 @@ glm::vec2 VirtualTiltSource::target() const {
                 key(KeyCode::UpArrow, KeyCode::W) - key(KeyCode::DownArrow, KeyCode::S));
     if (dragging_ && settings_.dragPixelsForFullTilt > 0.f)
         t += (Input::mousePosition() - dragFrom_) / settings_.dragPixelsForFullTilt;
+    if (touching_ && settings_.dragPixelsForFullTilt > 0.f) t += (touchAt_ - touchFrom_) / settings_.dragPixelsForFullTilt;
     t += ApplyRadialDeadZone(InputDevices::LeftStick(), settings_.stickDeadZone);
     t += InputDevices::DPad();
     return ClampToUnitDisc(t);
@@ -40,6 +41,14 @@ bool VirtualTiltSource::read(const TiltFrame& frame, TiltReading& out) {
         dragFrom_ = Input::mousePosition();
     }
     if (dragging_ && !Input::GetMouseButton(1) && !Input::GetMouseButton(0)) dragging_ = false;
+    if (settings_.touchDrag) {
+        // The first finger steers; lifting it lets the tilt spring back like the other stand-ins.
+        const Touch touch = Input::GetTouch(0);
+        const bool down = Input::touchCount() > 0 && touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
+        if (down && (!touching_ || touch.phase == TouchPhase::Began)) touchFrom_ = touch.position;
+        touching_ = down;
+        if (down) touchAt_ = touch.position;
+    }
 
     glm::vec2 goal = target();
     if (frame.deltaTime > 0.f) {
@@ -54,6 +63,7 @@ bool VirtualTiltSource::read(const TiltFrame& frame, TiltReading& out) {
 void VirtualTiltSource::restart() {
     current_ = glm::vec2(0.f);
     dragging_ = false;
+    touching_ = false;
 }
 
 } // namespace tw

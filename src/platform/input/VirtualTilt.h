@@ -1,5 +1,6 @@
 // The desktop stand-in for tilting a phone: arrow keys or WASD, a drag with the right mouse button (or
-// Shift + left), a controller's left stick or d-pad. Each gives a target tilt direction; the tilt eases
+// Shift + left), a controller's left stick or d-pad; with `touchDrag`, also a finger dragged on the screen
+// (the stand-in of a phone without a gyroscope). Each gives a target tilt direction; the tilt eases
 // towards it and never exceeds the maximum. Keys and drags spring back to flat when released, like a
 // phone put down.
 #pragma once
@@ -19,6 +20,8 @@ public:
         float dragPixelsForFullTilt = 200.f;
         // Stick deflections below this are drift and read as zero; above it the range is rescaled.
         float stickDeadZone = 0.15f;
+        // A one-finger drag tilts too, away from where it began.
+        bool touchDrag = false;
     };
 
     VirtualTiltSource() = default;
@@ -41,6 +44,9 @@ private:
     glm::vec2 current_{0.f};
     bool dragging_ = false;
     glm::vec2 dragFrom_{0.f};
+    bool touching_ = false;
+    glm::vec2 touchFrom_{0.f};
+    glm::vec2 touchAt_{0.f};
 };
 
 // Clamps to the unit disc.

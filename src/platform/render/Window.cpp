@@ -119,7 +119,10 @@ bool Window::HandleEvent(const SDL_Event& e) {
     Engine* engine = Engine::Current();
     switch (e.type) {
     case SDL_QUIT:
+        if (engine) engine->requestQuit();
+        return true;
     case SDL_APP_TERMINATING:
+        if (engine) engine->setFocus(false);
         if (engine) engine->requestQuit();
         return true;
     case SDL_APP_WILLENTERBACKGROUND:
