@@ -17,6 +17,7 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
     ContentBuild build = BuildContent(options.content, progress);
 
     PublishResult result;
+    result.warnings = std::move(build.warnings);
     result.manifest.hotProject = previous.hotProject + 1;
     // Plain files ship inside the app only; a release carries resources.
     std::vector<BuiltResource> resources;
