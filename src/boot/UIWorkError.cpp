@@ -31,7 +31,7 @@ void UIWorkError::Show(int32_t kind) {
     std::string message = dictError.at(kind);
     if (kind == BootFailure::DamagedData) {
         // The text table may be the damaged part; its English words stand in.
-        const std::string fromTable = Language::GetLang(kDamagedDataText);
+        const std::string fromTable = Language::GetLang(1070);
         if (!fromTable.empty()) message = fromTable;
     }
     type = kind;

@@ -17,8 +17,6 @@ public:
     tw::Ref<tw::Button> btnTry;
     std::map<int32_t, std::string> dictError;
     int32_t type = 0;
-    // The text-table number of the damaged-data message.
-    static constexpr int32_t kDamagedDataText = 1070;
     std::function<void()> buttonAction;
 
     static void Fields(tw::FieldTable<UIWorkError>& f) { f.field("txt", &UIWorkError::txt).field("btnTry", &UIWorkError::btnTry); }

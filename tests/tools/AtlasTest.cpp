@@ -232,7 +232,7 @@ TEST_F(AtlasFixture, ProblemsAreNamedWithTheirFile) {
         {"page not a power of two", "", "", R"("name": "a.sa", "kind": "atlas", "sprites": "art/ui", "page": 300)",
          R"("a\.sa": "page" 300 must be a power of two)"},
         {"sprites too big for the page", "", "", R"("name": "a.sa", "kind": "atlas", "sprites": "art/ui", "page": 64)",
-         R"("a\.sa": 3 sprites .* do not fit one 64x64 page)"},
+         R"(frame\.svg: sprite "frame" is 64x48 pixels \(68x52 with padding\), larger than one 64x64 page of the atlas "a\.sa")"},
         {"both name and out", "", "", R"("name": "a.sa", "kind": "atlas", "sprites": "art/ui", "out": "splash")",
          R"(needs either a "name" .* or an "out" folder)"},
         {"out inside a version folder", "", "", R"("kind": "atlas", "sprites": "art/ui", "out": "V2/splash")",

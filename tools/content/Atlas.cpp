@@ -45,11 +45,18 @@ std::array<double, N> NumberList(const nlohmann::ordered_json& value, const fs::
     return out;
 }
 
-std::vector<SpriteSource> ListSprites(const ResourceSpec& spec, const ContentSource& source, const fs::path& dir) {
+// How messages name the atlas: its resource, or the folder of a plain one.
+std::string AtlasLabel(const ResourceSpec& spec, std::string_view folder) {
+    return spec.name.empty() ? fmt::format("the atlas of {}", folder) : fmt::format("the atlas \"{}\"", spec.name);
+}
+
+std::vector<SpriteSource> ListSprites(const ResourceSpec& spec, const ContentSource& source, const fs::path& dir,
+                                      const std::string& label) {
     std::vector<SpriteSource> sprites;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         if (entry.is_regular_file() && entry.path().extension() == ".svg")
             sprites.push_back({entry.path().stem().string(), entry.path()});
+    source.Scan(dir, fmt::format("{} takes only *.svg and {} from this folder", label, kSidecar));
     if (auto include = spec.json->find("include"); include != spec.json->end()) {
         if (!include->is_array()) source.Fail(spec, "\"include\" must be a list of SVG paths");
         for (const nlohmann::ordered_json& item : *include) {
@@ -65,6 +72,11 @@ std::vector<SpriteSource> ListSprites(const ResourceSpec& spec, const ContentSou
             source.Fail(spec, fmt::format("two sprites are named \"{}\": {} and {}", sprites[i].name,
                                           sprites[i - 1].svg.string(), sprites[i].svg.string()));
     if (sprites.empty()) source.Fail(spec, fmt::format("no *.svg sprites in {}", dir.string()));
+    std::error_code ec;
+    for (const SpriteSource& sprite : sprites) {
+        source.Take(sprite.svg);
+        if (fs::path sidecar = sprite.svg.parent_path() / kSidecar; fs::is_regular_file(sidecar, ec)) source.Take(sidecar);
+    }
     return sprites;
 }
 
@@ -189,10 +201,20 @@ void BuildAtlas(const ResourceSpec& spec, const ContentSource& source, std::vect
     if (atlasName.empty() || !UnsafeNameReason(atlasName).empty() || atlasName.find('/') != std::string::npos)
         source.Fail(spec, fmt::format("atlas name \"{}\" must be a plain file name", Printable(atlasName)));
 
-    std::vector<SpriteSource> sprites = ListSprites(spec, source, dir);
+    std::vector<SpriteSource> sprites = ListSprites(spec, source, dir, AtlasLabel(spec, folder));
     std::map<std::string, SpriteSettings> settings = SettingsOf(dir, sprites);
     std::vector<AtlasSprite> rasters;
-    for (const SpriteSource& sprite : sprites) rasters.push_back(Rasterise(sprite, settings[sprite.name], scale));
+    for (const SpriteSource& sprite : sprites) {
+        rasters.push_back(Rasterise(sprite, settings[sprite.name], scale));
+        const Image& image = rasters.back().image;
+        int padded = 2 * kAtlasPadding;
+        if (image.width + padded > page || image.height + padded > page)
+            throw ContentError(sprite.svg, 0,
+                               fmt::format("sprite \"{}\" is {}x{} pixels ({}x{} with padding), larger than one {}x{} "
+                                           "page of {}: make it smaller or raise \"page\"",
+                                           sprite.name, image.width, image.height, image.width + padded,
+                                           image.height + padded, page, page, AtlasLabel(spec, folder)));
+    }
 
     std::string pageName = atlasName + ".png";
     PackedAtlas atlas;

@@ -116,8 +116,13 @@ PackedAtlas PackAtlas(std::vector<AtlasSprite> sprites, int maxSide, const std::
         long pixels = 0;
         for (const AtlasSprite& s : order)
             pixels += static_cast<long>(s.image.width + 2 * kAtlasPadding) * (s.image.height + 2 * kAtlasPadding);
-        throw ContentError(fmt::format("{} sprites ({} pixels with padding) do not fit one {}x{} page", order.size(),
-                                       pixels, maxSide, maxSide));
+        // `order` is tallest first: the sprites most worth shrinking lead the list.
+        std::string largest;
+        for (size_t i = 0; i < std::min<size_t>(order.size(), 3); ++i)
+            largest += fmt::format("{}\"{}\" {}x{}", i ? ", " : "", order[i].name, order[i].image.width,
+                                   order[i].image.height);
+        throw ContentError(fmt::format("{} sprites ({} pixels with padding) do not fit one {}x{} page; the tallest: {}",
+                                       order.size(), pixels, maxSide, maxSide, largest));
     }
 
     PackedAtlas atlas;

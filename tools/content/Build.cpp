@@ -1,6 +1,8 @@
 #include "content/Build.h"
 
+#include "content/CrossReferences.h"
 #include "content/Report.h"
+#include "content/StrayFiles.h"
 
 #include <set>
 
@@ -27,6 +29,8 @@ ContentBuild BuildContent(const fs::path& sourceDir, Progress* progress) {
                 source.Fail(spec, fmt::format("resource \"{}\" is built twice", built.name));
         }
     }
+    CheckReferences(source, build);
+    build.warnings = StrayFileWarnings(source);
     return build;
 }
 

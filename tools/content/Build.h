@@ -6,6 +6,7 @@
 #include "content/Manifest.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace tw::content {
@@ -15,9 +16,12 @@ class Progress;
 struct ContentBuild {
     int hotProject = 1;
     std::vector<BuiltResource> resources; // in content.json order
+    std::vector<std::string> warnings;   // "file: what", for the user; none changes the output
 };
 
-// Runs every entry's kind builder; throws ContentError at the first problem. `progress` may be null.
+// Runs every entry's kind builder, then checks the references between what it built, the templates and the
+// game's code (CrossReferences.h); throws ContentError at the first problem. Files of the folder that no rule
+// took become warnings. `progress` may be null.
 ContentBuild BuildContent(const std::filesystem::path& sourceDir, Progress* progress);
 
 Manifest ManifestOf(const ContentBuild& build);

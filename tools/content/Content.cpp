@@ -23,6 +23,7 @@ bool IsPositiveInt32(const nlohmann::ordered_json& v) {
 
 ContentSource::ContentSource(fs::path root) : root_(std::move(root)), file_(root_ / "content.json") {
     text_ = ReadFileText(file_);
+    Take(file_);
     doc_ = ParseJsonSource(text_, file_);
     if (!doc_.is_object()) throw ContentError(file_, 1, "content.json must be a JSON object");
     for (auto it = doc_.begin(); it != doc_.end(); ++it)
@@ -106,6 +107,7 @@ fs::path ContentSource::Resolve(const ResourceSpec& spec, std::string_view relat
     fs::path path = root_ / fs::path(std::string(relative));
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) Fail(spec, fmt::format("source \"{}\" does not exist", relative));
+    Take(path);
     return path;
 }
 
@@ -120,6 +122,12 @@ nlohmann::ordered_json ContentSource::ReadJson(const ResourceSpec& spec, std::st
     nlohmann::ordered_json doc = ParseJsonSource(source, path);
     if (text) *text = std::move(source);
     return doc;
+}
+
+void ContentSource::Take(const fs::path& file) const { taken_.insert(file.lexically_normal()); }
+
+void ContentSource::Scan(const fs::path& dir, std::string whatItTakes) const {
+    scanned_.emplace(dir.lexically_normal(), std::move(whatItTakes));
 }
 
 } // namespace tw::content

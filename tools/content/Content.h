@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,13 @@ public:
     // Parsed JSON source; a syntax error names that source file and line. `text` receives the source text.
     nlohmann::ordered_json ReadJson(const ResourceSpec& spec, std::string_view relative, std::string* text) const;
 
+    // The files some rule read, so that the build can warn about the ones none took. Resolve takes its file;
+    // a builder that lists a folder itself takes what it uses and says what it takes from there.
+    void Take(const std::filesystem::path& file) const;
+    void Scan(const std::filesystem::path& dir, std::string whatItTakes) const;
+    const std::set<std::filesystem::path>& taken() const { return taken_; }
+    const std::map<std::filesystem::path, std::string>& scanned() const { return scanned_; }
+
 private:
     std::filesystem::path root_;
     std::filesystem::path file_;
@@ -54,6 +63,8 @@ private:
     nlohmann::ordered_json doc_;
     int hotProject_ = 1;
     std::vector<ResourceSpec> resources_;
+    mutable std::set<std::filesystem::path> taken_;
+    mutable std::map<std::filesystem::path, std::string> scanned_;
 };
 
 } // namespace tw::content

@@ -95,9 +95,11 @@ void BuildLevels(const ResourceSpec& spec, const ContentSource& source, std::vec
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) source.Fail(spec, fmt::format("source folder \"{}\" does not exist", folder));
 
+    source.Scan(dir, "the levels take only their NN.txt sources from this folder");
     std::vector<LevelSource> levels;
     std::vector<std::string> models;
     for (const LevelFile& file : ListLevelFiles(dir)) {
+        source.Take(file.path);
         levels.push_back(ParseLevelSource(ReadFileText(file.path), file.path, file.id));
         std::string id = TwoDigits(file.id);
         std::string name = pattern;

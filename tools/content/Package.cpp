@@ -137,7 +137,11 @@ Bytes WritePackage(const std::vector<PackageAsset>& assets) {
     return ReadWholeSource(buffer.source);
 }
 
-std::vector<PackageEntry> ReadPackageEntries(const Bytes& package) {
+namespace {
+
+// Calls `each(archive, index, stat)` for every entry in stored order; throws ContentError when the bytes are not a zip.
+template <typename Each>
+void ForEachEntry(const Bytes& package, Each each) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
@@ -149,15 +153,36 @@ std::vector<PackageEntry> ReadPackageEntries(const Bytes& package) {
     }
     zip_error_fini(&error);
 
-    std::vector<PackageEntry> entries;
     zip_int64_t count = zip_get_num_entries(archive.archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive.archive, static_cast<zip_uint64_t>(i), 0, &st) < 0)
             throw ContentError(fmt::format("package entry {}: {}", i, zip_strerror(archive.archive)));
-        entries.push_back({st.name, st.size, st.comp_size, st.comp_method == ZIP_CM_DEFLATE});
+        each(archive.archive, static_cast<zip_uint64_t>(i), st);
     }
+}
+
+} // namespace
+
+std::vector<PackageEntry> ReadPackageEntries(const Bytes& package) {
+    std::vector<PackageEntry> entries;
+    ForEachEntry(package, [&](zip_t*, zip_uint64_t, const zip_stat_t& st) {
+        entries.push_back({st.name, st.size, st.comp_size, st.comp_method == ZIP_CM_DEFLATE});
+    });
     return entries;
+}
+
+std::vector<PackageAsset> ReadPackageAssets(const Bytes& package) {
+    std::vector<PackageAsset> assets;
+    ForEachEntry(package, [&](zip_t* archive, zip_uint64_t index, const zip_stat_t& st) {
+        Bytes data(st.size);
+        zip_file_t* file = zip_fopen_index(archive, index, 0);
+        bool read = file && zip_fread(file, data.data(), st.size) == static_cast<zip_int64_t>(st.size);
+        if (file) zip_fclose(file);
+        if (!read) throw ContentError(fmt::format("package entry \"{}\": {}", st.name, zip_strerror(archive)));
+        assets.push_back({st.name, std::move(data)});
+    });
+    return assets;
 }
 
 } // namespace tw::content

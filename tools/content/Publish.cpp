@@ -51,6 +51,7 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
     ContentBuild build = BuildContent(options.content, progress);
 
     PublishResult result;
+    result.warnings = std::move(build.warnings);
     result.folder = options.out / ReleaseFolder(options.product);
     std::map<std::string, Bytes> release = ReadRelease(result.folder);
     std::error_code ec;

@@ -21,7 +21,7 @@ ContentError::ContentError(const std::filesystem::path& file, int line, std::str
     : ContentError(file, line, 0, std::move(message)) {}
 
 ContentError::ContentError(const std::filesystem::path& file, int line, int column, std::string message)
-    : std::runtime_error(Location(file, line, column) + message), file_(file.string()), line_(line),
+    : std::runtime_error(Location(file, line, column) + message), file_(file.string()), line_(line), column_(column),
       message_(std::move(message)), location_(Location(file, line, column)) {}
 
 TextPosition PositionAt(std::string_view text, size_t offset) {
@@ -50,6 +50,10 @@ bool ContinuesNumber(char c) { return (c >= '0' && c <= '9') || c == '.' || c ==
 } // namespace
 
 int LineOfMember(std::string_view text, std::string_view key, size_t nth, std::string_view value) {
+    return PositionOfMember(text, key, nth, value).line;
+}
+
+TextPosition PositionOfMember(std::string_view text, std::string_view key, size_t nth, std::string_view value) {
     std::string quoted = nlohmann::json(std::string(key)).dump();
     for (size_t pos = text.find(quoted); pos != std::string_view::npos; pos = text.find(quoted, pos + 1)) {
         size_t i = SkipSpace(text, pos + quoted.size());
@@ -60,9 +64,9 @@ int LineOfMember(std::string_view text, std::string_view key, size_t nth, std::s
             size_t end = i + value.size();
             if (end < text.size() && ContinuesNumber(text[end])) continue;
         }
-        if (nth-- == 0) return PositionAt(text, pos).line;
+        if (nth-- == 0) return PositionAt(text, pos);
     }
-    return 0;
+    return {0, 0};
 }
 
 std::string Printable(std::string_view text) {

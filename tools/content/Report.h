@@ -24,6 +24,7 @@ public:
 
     const std::string& file() const { return file_; }
     int line() const { return line_; }
+    int column() const { return column_; }
     const std::string& message() const { return message_; }
     // "file:line:column: ", "file:line: ", "file: " or "" for an error without a file.
     const std::string& location() const { return location_; }
@@ -31,6 +32,7 @@ public:
 private:
     std::string file_;
     int line_ = 0;
+    int column_ = 0;
     std::string message_;
     std::string location_;
 };
@@ -45,6 +47,8 @@ TextPosition PositionAt(std::string_view text, size_t offset);
 // 1-based line of the n-th (from 0) member `key` in JSON text, optionally only where its value is the literal
 // `value` (a number, say); 0 when there are fewer. A plain text search, good enough to point a reader at a line.
 int LineOfMember(std::string_view text, std::string_view key, size_t nth = 0, std::string_view value = {});
+// The same search, giving the line and column of the member's name; line 0 when there are fewer.
+TextPosition PositionOfMember(std::string_view text, std::string_view key, size_t nth = 0, std::string_view value = {});
 
 // The text with control characters (NUL included) written as \uXXXX, for quoting names in messages.
 std::string Printable(std::string_view text);

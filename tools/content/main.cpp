@@ -31,6 +31,7 @@ int RunBuild(const fs::path& source, const fs::path& out, bool quiet) {
     if (!quiet)
         progress.Finish(fmt::format("tiltwise-content: built {} resources ({} bytes) into {}", build.resources.size(),
                                     bytes, out.string()));
+    for (const std::string& warning : build.warnings) std::cerr << "warning: " << warning << '\n';
     return 0;
 }
 
