@@ -7,6 +7,7 @@
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
 #include "gameplay/AutoPilot.h"
+#include "gameplay/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -102,6 +103,7 @@ int RunApp(const Options& options) {
     RegisterAllComponents();
     RegisterScenes();
     SampleSettings::Apply(options.sampleSettings);
+    GameManager::startLevel = options.level;
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
     std::unique_ptr<tw::Window> window;

@@ -160,4 +160,31 @@ std::vector<PackageEntry> ReadPackageEntries(const Bytes& package) {
     return entries;
 }
 
+std::vector<PackageAsset> ReadPackageAssets(const Bytes& package) {
+    std::vector<PackageAsset> assets;
+    for (const PackageEntry& e : ReadPackageEntries(package)) assets.push_back({e.name, {}});
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+    if (!source) throw ContentError("zip: " + ZipMessage(&error));
+    ArchiveGuard archive{zip_open_from_source(source, ZIP_RDONLY, &error)};
+    if (!archive.archive) {
+        zip_source_free(source);
+        throw ContentError("not a package: " + ZipMessage(&error));
+    }
+    zip_error_fini(&error);
+    for (size_t i = 0; i < assets.size(); ++i) {
+        zip_file_t* file = zip_fopen_index(archive.archive, i, 0);
+        if (!file) throw ContentError(fmt::format("package entry {}: {}", assets[i].name, zip_strerror(archive.archive)));
+        zip_stat_t st;
+        zip_stat_index(archive.archive, i, 0, &st);
+        assets[i].bytes.resize(st.size);
+        const zip_int64_t read = zip_fread(file, assets[i].bytes.data(), st.size);
+        zip_fclose(file);
+        if (read != static_cast<zip_int64_t>(st.size))
+            throw ContentError(fmt::format("package entry {}: cannot be read whole", assets[i].name));
+    }
+    return assets;
+}
+
 } // namespace tw::content

@@ -36,5 +36,7 @@ struct PackageEntry {
 
 // The entries in stored order; throws ContentError when the bytes are not a zip.
 std::vector<PackageEntry> ReadPackageEntries(const Bytes& package);
+// The entries with their bytes, in stored order; throws ContentError when the bytes are not a zip.
+std::vector<PackageAsset> ReadPackageAssets(const Bytes& package);
 
 } // namespace tw::content
