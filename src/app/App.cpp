@@ -8,6 +8,7 @@
 #include "diagnostics/SampleSettings.h"
 #include "gameplay/AutoPilot.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/MazeEditor.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -104,6 +105,7 @@ int RunApp(const Options& options) {
     RegisterScenes();
     SampleSettings::Apply(options.sampleSettings);
     GameManager::startLevel = options.level;
+    MazeEditor::contentFolder = options.editorContent;
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
     std::unique_ptr<tw::Window> window;

@@ -43,7 +43,9 @@ std::string DescribeManifest(const Manifest& manifest) {
 
 ResourceReader FolderReader(const fs::path& path, const std::string& product) {
     std::error_code ec;
-    const fs::path folder = fs::is_directory(path, ec) ? FindManifestFolder(path, product) : path.parent_path();
+    fs::path folder = fs::is_directory(path, ec) ? FindManifestFolder(path, product) : path.parent_path();
+    // An earlier release's game.json, kept in the release's history, names the files of its release folder.
+    if (folder.filename() == "history") folder = folder.parent_path();
     return [folder](const std::string& name, int version) -> std::optional<Bytes> {
         const fs::path file = folder / DownloadUrl(name, version);
         std::error_code error;
