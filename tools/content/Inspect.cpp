@@ -121,7 +121,13 @@ std::string DescribeDiff(const ManifestDiff& diff, const ResourceReader& before,
     for (const auto& [e, digest] : diff.redigested)
         out += fmt::format("! {}  V{} has other bytes: sha256 {} -> {}\n", e.name, e.version, e.sha256, digest) +
                inside(e.name, e.version, e.version);
-    for (const ManifestEntry& e : diff.added) out += fmt::format("+ {}  V{}\n", e.name, e.version);
+    for (const ManifestEntry& e : diff.added) {
+        out += fmt::format("+ {}  V{}\n", e.name, e.version);
+        // A new level is shown whole.
+        std::optional<Bytes> bytes = after ? after(e.name, e.version) : std::nullopt;
+        if (std::optional<LevelModelInfo> level = bytes ? ReadLevelModel(*bytes) : std::nullopt)
+            out += "    " + DescribeLevelModel(*level);
+    }
     for (const ManifestEntry& e : diff.removed) out += fmt::format("- {}  V{}\n", e.name, e.version);
     return out;
 }
