@@ -8,14 +8,7 @@ set -euo pipefail
 binary=$1
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 readme="$repo/README.md"
-work=$(mktemp -d)
-server=""
-cleanup() {
-    if [ -n "$server" ]; then kill -TERM "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/scratch.sh"
 
 # The walk-through: the indented lines after "A new level, from the repository's root" up to the blank line.
 mapfile -t commands < <(awk '/A new level, from the repository.s root/ {found=1; next}
