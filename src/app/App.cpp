@@ -7,6 +7,8 @@
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
 #include "gameplay/AutoPilot.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/MazeEditor.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -145,6 +147,8 @@ int RunApp(const Options& options) {
     RegisterAllComponents();
     RegisterScenes();
     SampleSettings::Apply(options.sampleSettings);
+    GameManager::startLevel = options.level;
+    MazeEditor::contentFolder = options.editorContent;
 
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
     std::unique_ptr<tw::Window> window;

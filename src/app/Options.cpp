@@ -16,6 +16,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--rounds", o.rounds, "With --autoplay: play all the levels this many times in a row (a long demo)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    cli.add_option("--level", o.level, "Open level N first instead of the player record's (authors, screenshots)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--editor-content", o.editorContent,
+                   "With --scene MazeEditor: the content folder whose levels/ \"Export as level NN\" writes into");
     cli.add_option("--tilt-script", o.tiltScript, "Take the device tilt from this tilt script (replays, demos)");
     cli.add_flag("--no-tilt", o.noTilt, "Act as a device without a gyroscope");
     cli.add_option("--sdk", o.sdk, "Behaviour of the simulated native SDK (desktop only)")

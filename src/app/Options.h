@@ -13,6 +13,8 @@ struct Options {
     std::string scene;
     bool autoplay = false; // the self-playing demo
     int rounds = 1;        // times the demo plays every level, one round after the other
+    int level = 0;         // the level the game opens first (0: the player record's)
+    std::string editorContent; // the content folder the maze editor exports levels into
     std::string tiltScript; // play the tilt from this file instead of the device
     bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
     // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".

@@ -8,6 +8,7 @@
 #include "boot/SplashADSample.h"
 #include "boot/UILoader.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelPrefetcher.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -63,6 +64,7 @@ tw::Task<void> GameMain::BeginReboot() {
     co_await tw::WaitMilliseconds(10);
     tw::Log::Info("GameMain 加载完毕。");
     gameObject().AddComponent<GameManager>();
+    gameObject().AddComponent<LevelPrefetcher>();
     started_ = true;
 }
 

@@ -62,7 +62,12 @@ void GameManager::Awake() {
     myCamera = tw::Camera::main();
 }
 
-void GameManager::Start() { LoadMission(UserDataManager::inst->userData().lv); }
+void GameManager::Start() {
+    if (startLevel > 0 && !LevelCFG::XMLS.count(startLevel))
+        tw::Log::Warning("Start level " + std::to_string(startLevel) + " is not in the level table; playing level " +
+                         std::to_string(LevelCFG::MaxId));
+    LoadMission(startLevel > 0 ? startLevel : UserDataManager::inst->userData().lv);
+}
 
 void GameManager::OnDestroy() {
     if (inst == this) inst = nullptr;
@@ -99,7 +104,9 @@ tw::Task<void> GameManager::Load(int generation) {
         co_return;
     }
     const LevelXML level = *xml;
+    ++pendingLoads_;
     auto request = co_await AsyncLoader::inst->ResLoader(level.model);
+    --pendingLoads_;
     if (generation != loadGeneration_) co_return;
     if (!request || !request->success()) {
         loadError_ = levelCaption(level.id) + " " + Language::GetLang(1049);

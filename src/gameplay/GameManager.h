@@ -22,6 +22,9 @@ public:
     static inline GameManager* inst = nullptr;
     // A won level is felt in the hand: short, like a tap, as phone games do.
     static constexpr int kWinVibrationMs = 60;
+    // The level the first load opens instead of the player record's (0: the record's); for authors and
+    // screenshots. The record itself changes only by the usual progress rules.
+    static inline int startLevel = 0;
 
     int lastlv = 0;
     std::optional<LevelXML> xml;
@@ -62,11 +65,14 @@ public:
 
     // A model that could not be loaded, shown on the home screen until the next load.
     const std::string& loadError() const { return loadError_; }
+    // A maze is on its way: background downloads hold back until it has arrived.
+    bool loading() const { return pendingLoads_ > 0; }
 
 private:
     tw::Task<void> Load(int generation);
     void applySky(tw::GameObject& maze);
     int loadGeneration_ = 0;
+    int pendingLoads_ = 0;
     std::string loadError_;
     bool completedAll_ = false;
     // The tilt of a device without a gyroscope.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -329,6 +330,43 @@ bool MazeEditor::Save(const std::string& name) {
         Report(tw::LogLevel::Warning, "Saved \"" + name + "\", not playable yet: " + problem);
     else
         Report(tw::LogLevel::Info, "Saved \"" + name + "\" to " + path);
+    return true;
+}
+
+int MazeEditor::NextLevelId() {
+    int highest = 0;
+    for (const std::string& file : tw::files::ListDirectory(contentFolder + "/levels")) {
+        if (file.size() < 5 || file.size() > 10 || file.compare(file.size() - 4, 4, ".txt") != 0) continue;
+        const std::string stem = file.substr(0, file.size() - 4);
+        if (stem.find_first_not_of("0123456789") == std::string::npos) highest = std::max(highest, std::stoi(stem));
+    }
+    return highest + 1;
+}
+
+bool MazeEditor::ExportLevel() {
+    if (contentFolder.empty()) {
+        Report(tw::LogLevel::Error, "No content folder to export into (--editor-content)");
+        return false;
+    }
+    if (!mapCreated) {
+        Report(tw::LogLevel::Error, "请先创建地图.");
+        return false;
+    }
+    MapData map = ToMapData();
+    if (std::string problem = map.Problem(); !problem.empty()) {
+        Report(tw::LogLevel::Error, "Not exported: the content build would refuse it: " + problem);
+        return false;
+    }
+    const int id = NextLevelId();
+    char file[16];
+    std::snprintf(file, sizeof file, "%02d.txt", id);
+    const std::string folder = contentFolder + "/levels", path = folder + "/" + file;
+    std::string error;
+    if (!tw::files::CreateDirectories(folder, &error) || !tw::files::WriteAtomic(path, map.ToText(), &error)) {
+        Report(tw::LogLevel::Error, "Cannot write " + path + ": " + error);
+        return false;
+    }
+    Report(tw::LogLevel::Info, "Exported as level " + std::to_string(id) + " to " + path);
     return true;
 }
 

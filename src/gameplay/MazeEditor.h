@@ -1,6 +1,7 @@
 // The maze editor: a grid of cells the author paints with walls, floor, holes, the start, the destination
 // and up to three stars, saved as a level source under a name in the app data folder ("mazes/<name>.txt")
-// and loaded back from there.
+// and loaded back from there. Given a content folder (--editor-content), it also exports the map as that
+// folder's next level, levels/NN.txt, ready for the content build.
 //
 // The map lives under `board` (a UI rectangle): `mapRoot` holds one image per cell and the start and
 // destination markers, `starRoot` above it the star markers. Markers come from the three templates; star
@@ -65,6 +66,14 @@ public:
     bool Save(const std::string& name);
     // Reads the map saved under the name; false (and the reason logged) when there is none or it is unreadable.
     bool Load(const std::string& name);
+
+    // The content folder whose levels/ the editor exports into; empty: no export.
+    static inline std::string contentFolder;
+    // The id an export takes: one past the highest NN.txt in <contentFolder>/levels, as level ids run without gaps.
+    static int NextLevelId();
+    // Writes the map as <contentFolder>/levels/NN.txt, titled with the map's name; false (and the reason logged)
+    // without a folder or a map, and for a map the ball cannot play, which the content build would refuse.
+    bool ExportLevel();
 
     // Paints one cell with `tool`. A start or destination moves there from its old cell; a fourth star is
     // refused. Outside the grid, or without a map, nothing happens.

@@ -105,13 +105,15 @@ void BuildMazeEditorScene(tw::Scene&) {
                                       {"Save", "Save", &ui::kPrimaryButton, &UICanvas::btnSave},
                                       {"Load", "Load", &ui::kNeutralButton, &UICanvas::btnLoad},
                                       {"Clear", "Clear", &ui::kSecondaryButton, &UICanvas::btnClear},
-                                      {"StarDelete", "Tidy stars", &ui::kSecondaryButton, &UICanvas::btnStarDelete}};
-    for (int i = 0; i < 5; ++i) {
+                                      {"StarDelete", "Tidy stars", &ui::kSecondaryButton, &UICanvas::btnStarDelete},
+                                      {"Export", "Export", &ui::kPrimaryButton, &UICanvas::btnExport}};
+    const int fileButtonCount = MazeEditor::contentFolder.empty() ? 5 : 6;
+    for (int i = 0; i < fileButtonCount; ++i) {
         ui::ButtonStyle style = *fileButtons[i].style;
         style.fontSize = 36.f;
         style.radius = 30.f;
         tw::Button* b = ui::MakeButton(files, fileButtons[i].name, fileButtons[i].label, style);
-        ui::PlaceInGrid(&b->gameObject(), i, 5, 1, {16.f, 0.f});
+        ui::PlaceInGrid(&b->gameObject(), i, fileButtonCount, 1, {16.f, 0.f});
         controls->*fileButtons[i].slot = b;
     }
 

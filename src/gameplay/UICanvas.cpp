@@ -14,7 +14,8 @@ void UICanvas::Fields(tw::FieldTable<UICanvas>& f) {
         .field("editor", &UICanvas::editor)
         .field("btnNew", &UICanvas::btnNew)
         .field("btnStarDelete", &UICanvas::btnStarDelete)
-        .field("btnTheme", &UICanvas::btnTheme);
+        .field("btnTheme", &UICanvas::btnTheme)
+        .field("btnExport", &UICanvas::btnExport);
 }
 
 void UICanvas::Awake() {
@@ -39,6 +40,7 @@ void UICanvas::Start() {
     bind(btnNew, &UICanvas::OnNew);
     bind(btnStarDelete, &UICanvas::OnStarDelete);
     bind(btnTheme, &UICanvas::OnTheme);
+    bind(btnExport, &UICanvas::OnExport);
     for (auto& [cell, button] : toolButtons) {
         if (!button) continue;
         tw::Ref<UICanvas> self(this);
@@ -48,6 +50,7 @@ void UICanvas::Start() {
     }
     if (editor) SelectTool(editor->tool);
     showTheme();
+    showExport();
 }
 
 std::string UICanvas::enteredName() const {
@@ -91,6 +94,16 @@ void UICanvas::OnNew() {
 
 void UICanvas::OnStarDelete() {
     if (editor) editor->StarDelete();
+}
+
+void UICanvas::OnExport() {
+    if (editor && editor->ExportLevel()) showExport();
+}
+
+void UICanvas::showExport() {
+    if (!btnExport) return;
+    if (auto* label = btnExport->gameObject().GetComponentInChildren<tw::Text>())
+        label->text = "Export as level " + std::to_string(MazeEditor::NextLevelId());
 }
 
 void UICanvas::OnTheme() {

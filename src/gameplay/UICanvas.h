@@ -25,6 +25,8 @@ public:
     tw::Ref<tw::Button> btnNew;
     tw::Ref<tw::Button> btnStarDelete;
     tw::Ref<tw::Button> btnTheme;
+    // "Export as level NN": there only when the editor has a content folder to export into.
+    tw::Ref<tw::Button> btnExport;
     // One button per paint tool, with the cell it paints.
     std::vector<std::pair<char, tw::Ref<tw::Button>>> toolButtons;
     tw::Color toolColour{0.137f, 0.149f, 0.290f, 0.92f};
@@ -41,11 +43,13 @@ public:
     void OnClear();
     void OnNew();
     void OnStarDelete();
+    void OnExport();
     // The next theme, shown on its button.
     void OnTheme();
     void SelectTool(char cell);
 
 private:
     void showTheme();
+    void showExport();
     std::string enteredName() const;
 };

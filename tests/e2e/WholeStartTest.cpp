@@ -16,6 +16,7 @@
 #include "platform/io/Prefs.h"
 #include "platform/json/Json.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "progress/UserDataManager.h"
 #include "resources/AsyncLoader.h"
 #include "resources/AtlasManager.h"
 #include "resources/Functions.h"
@@ -116,6 +117,24 @@ TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTh
     EXPECT_EQ(LevelCFG::MaxId, static_cast<int>(table.size()));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "Http获取远程文件失败: "));
     EXPECT_FALSE(log.contains("AssetsLoader下载CDN Asset错误"));
+}
+
+TEST_F(WholeStartTest, AStartLevelOpensFirstAndLeavesThePlayerRecordAlone) {
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    struct Case {
+        int level;
+        int opened;
+        const char* warning;
+    };
+    for (const Case& c : {Case{7, 7, nullptr}, Case{99, 20, "Start level 99 is not in the level table; playing level 20"}}) {
+        GameManager::startLevel = c.level;
+        start();
+        GameManager::startLevel = 0;
+        EXPECT_EQ(GameManager::inst->lastlv, c.opened);
+        EXPECT_EQ(UserDataManager::inst->userData().lv, 1);
+        if (c.warning) EXPECT_TRUE(log.contains(LogLevel::Warning, c.warning));
+        restart();
+    }
 }
 
 TEST_F(WholeStartTest, APackagedManifestWithoutABootResourceShowsTheDamagedDataMessageWithoutRetry) {

@@ -202,7 +202,7 @@ TEST_F(AtlasFixture, PlainOutputLiesBesideGameJsonAndOutsideIt) {
     PublishResult release = Publish({out / "p", src.path(), out / "r"}, nullptr);
     std::set<std::string> released;
     for (const auto& [path, bytes] : ReadTree(release.folder)) released.insert(path);
-    EXPECT_EQ(released, (std::set<std::string>{"game.json", "V1/reboot/raw/notes.bin"}));
+    EXPECT_EQ(released, (std::set<std::string>{"game.json", "V1/reboot/raw/notes.bin", "history/game.1.json"}));
     EXPECT_TRUE(release.added.empty());
     EXPECT_EQ(release.unchanged, (std::vector<std::string>{"reboot/raw/notes.bin"}));
 }

@@ -7,6 +7,7 @@
 #include "diagnostics/SampleFixture.h"
 #include "gameplay/MazeEditor.h"
 #include "gameplay/MazeEditorScene.h"
+#include "gameplay/UICanvas.h"
 #include "platform/io/Files.h"
 #include "resources/Functions.h"
 
@@ -102,6 +103,60 @@ TEST_F(MazeEditorLevelTest, AStarOnlyBehindTheDestinationIsUnplayableToBoth) {
         EXPECT_EQ(e.location(), e.file() + ":5:2: ") << e.what();
         EXPECT_NE(e.message().find("this star cannot be reached"), std::string::npos) << e.what();
     }
+}
+
+// Started with a content folder, the editor adds a map to it as the next level, one the content build takes.
+class MazeEditorExportTest : public MazeEditorLevelTest {
+protected:
+    void SetUp() override {
+        fs::copy(tw::content::testing::RepositoryContent() / "levels", fs::path(content.path()) / "levels");
+        MazeEditor::contentFolder = content.path();
+        MazeEditorLevelTest::SetUp();
+        canvas = UICanvas::inst.get();
+    }
+    void TearDown() override {
+        MazeEditor::contentFolder.clear();
+        MazeEditorLevelTest::TearDown();
+    }
+    std::string exportLabel() const {
+        return canvas->btnExport->gameObject().GetComponentInChildren<tw::Text>()->text;
+    }
+    tw::test::TempDir content;
+    UICanvas* canvas = nullptr;
+};
+
+TEST_F(MazeEditorExportTest, ExportWritesTheNextLevelOfTheContentFolderAndTheBuildTakesIt) {
+    ASSERT_TRUE(canvas->btnExport);
+    EXPECT_EQ(exportLabel(), "Export as level 21");
+
+    // A map the ball cannot play is not exported: the build would refuse the whole folder.
+    editor->Paint(2, 2, mapcell::kStart);
+    tap(canvas->btnExport.get());
+    EXPECT_TRUE(log.contains(tw::LogLevel::Error, "Not exported: the content build would refuse it"));
+    EXPECT_FALSE(fs::exists(fs::path(content.path()) / "levels/21.txt"));
+
+    editor->Paint(1, 7, mapcell::kDestination);
+    editor->Paint(5, 4, mapcell::kStar);
+    editor->mapName = "Corner Run";
+    tap(canvas->btnExport.get());
+    EXPECT_TRUE(log.contains(tw::LogLevel::Info, "Exported as level 21 to " + content / "levels/21.txt"));
+    EXPECT_EQ(exportLabel(), "Export as level 22");
+
+    tw::content::testing::WriteFile(fs::path(content.path()) / "content.json", R"({"resources": [
+        {"kind": "levels", "source": "levels", "table": "reboot/xml/level.jsn",
+         "models": "reboot/levels/maze_{id}.maze"}]})");
+    tw::content::ContentBuild built = tw::content::BuildContent(content.path(), nullptr);
+    EXPECT_EQ(built.resources[20].name, "reboot/levels/maze_21.maze");
+    auto table = nlohmann::json::parse(Functions::GetJsonByJsn(built.resources.back().bytes));
+    EXPECT_EQ(table.size(), 21u);
+    auto text = tw::files::ReadText(content / "levels/21.txt");
+    EXPECT_EQ(text->substr(0, 18), "title: Corner Run\n");
+}
+
+TEST_F(MazeEditorLevelTest, WithoutAContentFolderThereIsNoExport) {
+    EXPECT_FALSE(UICanvas::inst->btnExport);
+    EXPECT_FALSE(editor->ExportLevel());
+    EXPECT_TRUE(log.contains(tw::LogLevel::Error, "No content folder to export into (--editor-content)"));
 }
 
 } // namespace

@@ -38,12 +38,15 @@ protected:
 
     fs::path packaged() const { return work / "packaged"; }
 
-    PublishResult PublishTo(const fs::path& previous, const fs::path& out) {
+    PublishOptions OptionsFor(const fs::path& previous, const fs::path& out) const {
         PublishOptions options;
         options.previous = previous;
         options.content = src.path();
         options.out = out;
-        return Publish(options, nullptr);
+        return options;
+    }
+    PublishResult PublishTo(const fs::path& previous, const fs::path& out) {
+        return Publish(OptionsFor(previous, out), nullptr);
     }
 
     static std::map<std::string, int> Versions(const Manifest& m) {
@@ -74,7 +77,9 @@ TEST_F(PublishFixture, ChangingOneSourceBumpsExactlyThatResourceAndHotProject) {
     EXPECT_EQ(Versions(written), Versions(result.manifest));
     // Self-contained: unchanged resources are there too, byte for byte.
     std::map<std::string, Bytes> files = ReadTree(folder);
-    EXPECT_EQ(files.size(), 4u);
+    // The three resources, and the release's game.json kept in its history.
+    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(files.at("history/game.8.json"), files.at("game.json"));
     EXPECT_EQ(files.at("V1/reboot/raw/a.bin"), ReadFileBytes(packaged() / "V1/reboot/raw/a.bin"));
     EXPECT_EQ(files.at("V1/reboot/xml/language/lang/en.jsn"),
               ReadFileBytes(packaged() / "V1/reboot/xml/language/lang/en.jsn"));
@@ -102,20 +107,28 @@ TEST_F(PublishFixture, AReleaseRootServesAsThePreviousReleaseOfTheNext) {
     EXPECT_EQ(ReadText(work / "r2/game/tiltwise/res/zh_window/V3/reboot/raw/a.bin"), "cccc");
 }
 
-TEST_F(PublishFixture, PublishingNothingNewStillRaisesHotProjectOnly) {
+TEST_F(PublishFixture, PublishingNothingNewIntoAnEmptyOutputWritesThePreviousReleaseAsItIs) {
     PublishResult result = PublishTo(packaged(), work / "release");
-    EXPECT_EQ(result.manifest.hotProject, 8);
+    EXPECT_TRUE(result.sameAsPrevious);
+    EXPECT_EQ(result.manifest.hotProject, 7);
     EXPECT_TRUE(result.changed.empty());
     EXPECT_EQ(result.unchanged.size(), 3u);
     ManifestDiff diff = DiffManifests(ReadManifestFile(packaged() / "game.json"), result.manifest);
-    EXPECT_EQ(DescribeDiff(diff), "HotProject 7 -> 8\n");
+    EXPECT_EQ(DescribeDiff(diff), "manifests are identical\n");
+
+    // Into that release again: nothing at all changes.
+    const auto tree = ReadTree(result.folder);
+    PublishResult again = PublishTo(work / "release", work / "release");
+    EXPECT_TRUE(again.upToDate());
+    EXPECT_EQ(again.manifest.hotProject, 7);
+    EXPECT_EQ(ReadTree(result.folder), tree);
 }
 
 TEST_F(PublishFixture, TheOutputMayReplaceThePreviousRelease) {
     PublishTo(packaged(), work / "release");
     WriteFile(src / "raw/a.bin", "changed");
     PublishResult result = PublishTo(work / "release", work / "release");
-    EXPECT_EQ(result.manifest.hotProject, 9);
+    EXPECT_EQ(result.manifest.hotProject, 8);
     EXPECT_EQ(ReadText(work / "release/game/tiltwise/res/zh_window/V2/reboot/raw/a.bin"), "changed");
 }
 
@@ -251,15 +264,98 @@ TEST_F(PublishFixture, ADryRunShowsThePlanAndWritesNothing) {
     const fs::path folder = work / "release/game/tiltwise/res/zh_window";
     const auto before = ReadTree(folder);
     WriteFile(src / "raw/a.bin", "bbbb");
-    PublishOptions options;
-    options.previous = packaged();
-    options.content = src.path();
-    options.out = work / "release";
+    PublishOptions options = OptionsFor(packaged(), work / "release");
     options.dryRun = true;
     PublishResult plan = Publish(options, nullptr);
     EXPECT_EQ(ReadTree(folder), before);
-    EXPECT_EQ(DescribePlan(plan), "HotProject 8 -> 9\n~ reboot/raw/a.bin  V1 -> V2\nwrite game.json\n"
-                                  "write V2/reboot/raw/a.bin\n");
+    EXPECT_EQ(DescribePlan(plan), "HotProject 7 -> 8\n~ reboot/raw/a.bin  V1 -> V2\n"
+                                  "    other bytes of the same size (4)\nwrite game.json\n"
+                                  "write V2/reboot/raw/a.bin\nwrite history/game.8.json\n");
+}
+
+// Three releases in place, a.bin changing each time: V1 (HotProject 7), V2 (8), V3 (9).
+class RetentionFixture : public PublishFixture {
+protected:
+    PublishResult Next(const std::string& bytes, int keep = -1) {
+        WriteFile(src / "raw/a.bin", bytes);
+        PublishOptions options = OptionsFor(fs::exists(folder()) ? fs::path(work / "release") : packaged(),
+                                            work / "release");
+        options.keepReleases = keep;
+        return Publish(options, nullptr);
+    }
+    fs::path folder() const { return work / "release/game/tiltwise/res/zh_window"; }
+};
+
+TEST_F(RetentionFixture, EveryEarlierReleaseKeepsItsFilesByDefault) {
+    Next("aaaa");
+    Next("bbbb");
+    Next("cccc");
+    for (const char* path : {"V1/reboot/raw/a.bin", "V2/reboot/raw/a.bin", "V3/reboot/raw/a.bin",
+                             "history/game.7.json", "history/game.8.json", "history/game.9.json"})
+        EXPECT_TRUE(fs::exists(folder() / path)) << path;
+    EXPECT_EQ(ReadText(folder() / "V1/reboot/raw/a.bin"), "aaaa");
+}
+
+TEST_F(RetentionFixture, ARetentionKeepsTheFilesOfTheLastReleasesAndNeverReusesAVersion) {
+    Next("aaaa");
+    Next("bbbb");
+    PublishResult third = Next("cccc", 1);
+    // Release 8 (the one before) keeps V2; V1, listed only by release 7, goes. The other resources, listed by
+    // every release at V1, stay.
+    EXPECT_EQ(third.dropped, std::vector<std::string>{"V1/reboot/raw/a.bin"});
+    EXPECT_FALSE(fs::exists(folder() / "V1/reboot/raw/a.bin"));
+    EXPECT_EQ(ReadText(folder() / "V2/reboot/raw/a.bin"), "bbbb");
+    EXPECT_TRUE(fs::exists(folder() / "V1/reboot/xml/level.jsn"));
+    EXPECT_TRUE(fs::exists(folder() / "history/game.7.json")) << "the history stays whole";
+
+    // Back to the first bytes after their file was let go: a version never used before, not V1 again.
+    PublishResult fourth = Next("aaaa", 0);
+    EXPECT_EQ(fourth.manifest.Find("reboot/raw/a.bin")->version, 4);
+    EXPECT_EQ(fourth.dropped, (std::vector<std::string>{"V2/reboot/raw/a.bin", "V3/reboot/raw/a.bin"}));
+    EXPECT_EQ(ReadText(folder() / "V4/reboot/raw/a.bin"), "aaaa");
+}
+
+TEST_F(PublishFixture, RefusesAnOutputOfAnotherProductPackagedFolderOrLineageUnlessForced) {
+    // Another lineage: a release whose V1 of a.bin holds other bytes than --previous's V1.
+    TempDir otherSrc;
+    fs::copy(src.path(), otherSrc.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    WriteFile(otherSrc / "raw/a.bin", "other");
+    ContentBuild other = BuildContent(otherSrc.path(), nullptr);
+    WriteResourceFolder(work / "other/game/tiltwise/res/zh_window", ManifestOf(other), other.resources);
+
+    PublishOptions product;
+    product.product = "tiltwise2";
+    struct Case {
+        const char* what;
+        fs::path out;
+        PublishOptions base; // its product
+        const char* expected;
+    } cases[] = {
+        {"another product", work / "other", product, "holds the release of product \"tiltwise\", not of \"tiltwise2\""},
+        {"a packaged folder", packaged(), {}, "this is a packaged data folder"},
+        {"another lineage", work / "other", {}, "it is of another lineage"},
+    };
+    for (const Case& c : cases) {
+        const auto before = ReadTree(c.out);
+        PublishOptions options = OptionsFor(packaged(), c.out);
+        options.product = c.base.product;
+        std::string error;
+        try {
+            Publish(options, nullptr);
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << "\n  got: " << error;
+        EXPECT_NE(error.find("add --force"), std::string::npos) << c.what;
+        EXPECT_EQ(ReadTree(c.out), before) << c.what << ": nothing is written";
+    }
+
+    // Forced, the other lineage's files stay and these bytes take a version it never used.
+    PublishOptions forced = OptionsFor(packaged(), work / "other");
+    forced.force = true;
+    PublishResult result = Publish(forced, nullptr);
+    EXPECT_EQ(result.manifest.Find("reboot/raw/a.bin")->version, 2);
+    EXPECT_EQ(ReadText(work / "other/game/tiltwise/res/zh_window/V1/reboot/raw/a.bin"), "other");
 }
 
 } // namespace

@@ -5,15 +5,8 @@ set -euo pipefail
 
 tool=$1
 content=$(cd "$(dirname "$0")/../../content" && pwd)
-work=$(mktemp -d)
-server=""
-cleanup() {
-    if [ -n "$server" ]; then kill -TERM "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/scratch.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$tool" -q build "$content" "$work/packaged"
 "$tool" -q publish --previous "$work/packaged" --content "$content" --out "$work/release"

@@ -1,5 +1,6 @@
 #include "content/Inspect.h"
 
+#include "content/ContentDiff.h"
 #include "content/DataFile.h"
 #include "content/Files.h"
 #include "content/Package.h"
@@ -40,6 +41,19 @@ std::string DescribeManifest(const Manifest& manifest) {
     return out;
 }
 
+ResourceReader FolderReader(const fs::path& path, const std::string& product) {
+    std::error_code ec;
+    fs::path folder = fs::is_directory(path, ec) ? FindManifestFolder(path, product) : path.parent_path();
+    // An earlier release's game.json, kept in the release's history, names the files of its release folder.
+    if (folder.filename() == "history") folder = folder.parent_path();
+    return [folder](const std::string& name, int version) -> std::optional<Bytes> {
+        const fs::path file = folder / DownloadUrl(name, version);
+        std::error_code error;
+        if (!fs::is_regular_file(file, error)) return std::nullopt;
+        return ReadFileBytes(file);
+    };
+}
+
 Manifest LoadManifest(const fs::path& path, const std::string& product) {
     std::error_code ec;
     fs::path file = fs::is_directory(path, ec) ? FindManifestFolder(path, product) / "game.json" : path;
@@ -52,7 +66,8 @@ std::string Inspect(const fs::path& path, const std::string& product) {
     Bytes bytes = ReadFileBytes(path);
     if (StartsWith(bytes, "PK\x03\x04")) {
         try {
-            return DescribePackage(bytes);
+            std::optional<LevelModelInfo> level = ReadLevelModel(bytes);
+            return DescribePackage(bytes) + (level ? DescribeLevelModel(*level) : std::string());
         } catch (const ContentError& e) {
             throw ContentError(path, 0, e.message());
         }
@@ -91,15 +106,28 @@ ManifestDiff DiffManifests(const Manifest& a, const Manifest& b) {
     return diff;
 }
 
-std::string DescribeDiff(const ManifestDiff& diff) {
+std::string DescribeDiff(const ManifestDiff& diff, const ResourceReader& before, const ResourceReader& after) {
     if (diff.empty()) return "manifests are identical\n";
+    auto inside = [&](const std::string& name, int a, int b) -> std::string {
+        if (!before || !after) return "";
+        std::optional<Bytes> old = before(name, a), now = after(name, b);
+        return old && now ? DescribeContentChange(name, *old, *now) : "";
+    };
     std::string out;
     if (diff.hotProjectBefore != diff.hotProjectAfter)
         out += fmt::format("HotProject {} -> {}\n", diff.hotProjectBefore, diff.hotProjectAfter);
-    for (const auto& [e, version] : diff.changed) out += fmt::format("~ {}  V{} -> V{}\n", e.name, e.version, version);
+    for (const auto& [e, version] : diff.changed)
+        out += fmt::format("~ {}  V{} -> V{}\n", e.name, e.version, version) + inside(e.name, e.version, version);
     for (const auto& [e, digest] : diff.redigested)
-        out += fmt::format("! {}  V{} has other bytes: sha256 {} -> {}\n", e.name, e.version, e.sha256, digest);
-    for (const ManifestEntry& e : diff.added) out += fmt::format("+ {}  V{}\n", e.name, e.version);
+        out += fmt::format("! {}  V{} has other bytes: sha256 {} -> {}\n", e.name, e.version, e.sha256, digest) +
+               inside(e.name, e.version, e.version);
+    for (const ManifestEntry& e : diff.added) {
+        out += fmt::format("+ {}  V{}\n", e.name, e.version);
+        // A new level is shown whole.
+        std::optional<Bytes> bytes = after ? after(e.name, e.version) : std::nullopt;
+        if (std::optional<LevelModelInfo> level = bytes ? ReadLevelModel(*bytes) : std::nullopt)
+            out += "    " + DescribeLevelModel(*level);
+    }
     for (const ManifestEntry& e : diff.removed) out += fmt::format("- {}  V{}\n", e.name, e.version);
     return out;
 }

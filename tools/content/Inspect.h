@@ -4,7 +4,11 @@
 
 #include "content/Manifest.h"
 
+#include "content/Files.h"
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tw::content {
@@ -34,6 +38,12 @@ struct ManifestDiff {
 };
 
 ManifestDiff DiffManifests(const Manifest& a, const Manifest& b);
-std::string DescribeDiff(const ManifestDiff& diff);
+
+// The bytes of a resource at a version on one side of a diff; nothing when that side does not hold them.
+using ResourceReader = std::function<std::optional<Bytes>(const std::string& name, int version)>;
+// With both readers, every changed resource is followed by what changed inside it.
+std::string DescribeDiff(const ManifestDiff& diff, const ResourceReader& before = {}, const ResourceReader& after = {});
+// Reads V<version>/<name> beside a manifest: a game.json, or the one of a packaged folder or release root.
+ResourceReader FolderReader(const std::filesystem::path& path, const std::string& product = "tiltwise");
 
 } // namespace tw::content

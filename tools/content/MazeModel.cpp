@@ -294,9 +294,14 @@ public:
         AddDecoration("floor_grid", FloorGrid(), floorMaterial_, true);
         tinygltf::Value::Array sky{tinygltf::Value(std::string(theme_.skyTop)),
                                    tinygltf::Value(std::string(theme_.skyBottom))};
-        return writer_.Finish(
-            rootName, children_,
-            Extras({{"theme", tinygltf::Value(std::string(theme_.name))}, {"sky", tinygltf::Value(std::move(sky))}}));
+        // The level's own text travels with its model, so that inspect and diff can show what a model is.
+        tinygltf::Value::Array grid;
+        for (const std::string& row : level_.rows) grid.emplace_back(row);
+        return writer_.Finish(rootName, children_,
+                              Extras({{"theme", tinygltf::Value(std::string(theme_.name))},
+                                      {"sky", tinygltf::Value(std::move(sky))},
+                                      {"title", tinygltf::Value(level_.title)},
+                                      {"grid", tinygltf::Value(std::move(grid))}}));
     }
 
 private:

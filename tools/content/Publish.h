@@ -3,12 +3,17 @@
 //
 // A release is immutable: a path once published in the output keeps its bytes for ever, since players cache
 // files by path. New bytes always get a version the output has never used (whatever --previous says), files of
-// earlier releases stay beside the new ones, and publishing what the output already holds changes nothing.
+// earlier releases stay beside the new ones (all of them, or those of the last releases the author keeps), and
+// publishing what the output already holds changes nothing. Every release's game.json is kept in "history/", so
+// a version is never used twice even after its files were let go. An output that holds a release of another
+// product or of another lineage (other bytes under a path that --previous lists) is refused unless forced.
 #pragma once
 
+#include "content/Files.h"
 #include "content/Manifest.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,10 @@ struct PublishOptions {
     std::filesystem::path out;      // the new release root
     std::string product = "tiltwise";
     bool dryRun = false; // plan only: nothing is written
+    // Earlier releases whose files stay beside the new one's; -1 keeps every one.
+    int keepReleases = -1;
+    // Publish into an output that holds a packaged folder, another product's release or another lineage's.
+    bool force = false;
 };
 
 struct PublishResult {
@@ -33,7 +42,13 @@ struct PublishResult {
     Manifest before;
     // Paths below the release folder that this publish adds; empty when it changes nothing.
     std::vector<std::string> written;
-    bool upToDate() const { return written.empty(); }
+    // The bytes of every resource of the new release, by name.
+    std::map<std::string, Bytes> planned;
+    // Files of earlier releases that the retention lets go.
+    std::vector<std::string> dropped;
+    // No resource differs from --previous: the output gets --previous's release, HotProject and all.
+    bool sameAsPrevious = false;
+    bool upToDate() const { return written.empty() && dropped.empty(); }
 };
 
 // Writes <out>/game/<product>/res/zh_window/game.json and V<version>/<name> of every resource (unchanged ones

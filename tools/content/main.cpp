@@ -53,14 +53,20 @@ int RunPublish(const PublishOptions& options, bool quiet) {
     for (const std::string& warning : result.warnings) std::cerr << "warning: " << warning << '\n';
     if (quiet) return 0;
     if (result.upToDate()) {
-        progress.Finish(fmt::format("tiltwise-content: {} already holds this release (HotProject {}); nothing written",
+        progress.Finish(fmt::format("tiltwise-content: nothing changed: {} already holds this release (HotProject "
+                                    "{}); nothing written",
                                     result.folder.string(), result.manifest.hotProject));
         return 0;
     }
-    progress.Finish(fmt::format("tiltwise-content: published HotProject {} into {}: {} changed, {} added, "
-                                "{} unchanged, {} removed",
-                                result.manifest.hotProject, result.folder.string(), result.changed.size(),
-                                result.added.size(), result.unchanged.size(), result.removed.size()));
+    if (result.sameAsPrevious)
+        progress.Finish(fmt::format("tiltwise-content: nothing changed since {}: its release (HotProject {}) "
+                                    "written into {} as it is",
+                                    options.previous.string(), result.manifest.hotProject, result.folder.string()));
+    else
+        progress.Finish(fmt::format("tiltwise-content: published HotProject {} into {}: {} changed, {} added, "
+                                    "{} unchanged, {} removed",
+                                    result.manifest.hotProject, result.folder.string(), result.changed.size(),
+                                    result.added.size(), result.unchanged.size(), result.removed.size()));
     for (const ManifestEntry& e : result.manifest.hotres) {
         auto in = [&](const std::vector<std::string>& list) {
             return std::find(list.begin(), list.end(), e.name) != list.end();
@@ -69,6 +75,7 @@ int RunPublish(const PublishOptions& options, bool quiet) {
         std::cout << fmt::format("{} {}\n", mark, DownloadUrl(e.name, e.version));
     }
     for (const std::string& name : result.removed) std::cout << fmt::format("- {}\n", name);
+    for (const std::string& path : result.dropped) std::cout << fmt::format("dropped {}\n", path);
     return 0;
 }
 
@@ -109,6 +116,11 @@ int main(int argc, char** argv) {
     pub->add_option("--product", publish.product, "Product name in the release path")->capture_default_str();
     bool dryRun = false;
     pub->add_flag("--dry-run", dryRun, "Show what the publish would write, and write nothing");
+    pub->add_option("--keep-releases", publish.keepReleases,
+                    "Keep the files of only this many earlier releases beside the new one (default: all)")
+        ->check(CLI::NonNegativeNumber);
+    pub->add_flag("--force", publish.force,
+                  "Publish into an --out that holds a packaged folder, another product's or another lineage's release");
 
     ServeOptions serve;
     std::string faultName = "none";
@@ -167,7 +179,8 @@ int main(int argc, char** argv) {
         }
         if (*diff) {
             if (diffB.empty()) throw ContentError("diff needs two manifests (or --dry-run)");
-            std::cout << DescribeDiff(DiffManifests(LoadManifest(diffA), LoadManifest(diffB)));
+            std::cout << DescribeDiff(DiffManifests(LoadManifest(diffA), LoadManifest(diffB)), FolderReader(diffA),
+                                      FolderReader(diffB));
             return 0;
         }
     } catch (const ContentError& e) {
