@@ -233,6 +233,7 @@ void GameManager::Finish() {
     GameStat = 3;
     tw::Input::gyro().setEnabled(false);
     if (dead) {
+        if (SoundManager::inst) SoundManager::inst->playSound("lose", 1.f);
         BackMain(true, 0);
         BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "lose", true, BWAnalytics::Args("levelid", lastlv));
     } else {
@@ -240,7 +241,10 @@ void GameManager::Finish() {
         UserManager::inst->UserLevelUp(xml ? xml->id : lastlv);
         completedAll_ = !doneBefore && UserManager::inst->AllLevelsDone();
         UserManager::inst->LevelStar(xml ? xml->id : lastlv, me ? me->starNum : 0);
-        if (SoundManager::inst) SoundManager::inst->vibrate(kWinVibrationMs);
+        if (SoundManager::inst) {
+            SoundManager::inst->playSound("win", 1.f);
+            SoundManager::inst->vibrate(kWinVibrationMs);
+        }
         if (UIFinish::inst) UIFinish::inst->Show();
         BWAnalytics::LogPageViewEndEventWithPage("levelpage", BWAnalytics::Args("level", lastlv));
     }

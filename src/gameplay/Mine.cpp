@@ -38,7 +38,11 @@ void Mine::OnTriggerEnter(tw::GameObject& other) {
         starNum += 1;
         other.SetActive(false);
         if (UIGame::inst) UIGame::inst->GetStar(starNum, other.transform().position());
-        if (SoundManager::inst) SoundManager::inst->vibrate(kStarVibrationMs);
+        if (SoundManager::inst) {
+            // Each star of a level rings a little higher than the one before.
+            SoundManager::inst->playSound("star", 1.f + 0.12f * static_cast<float>(starNum - 1));
+            SoundManager::inst->vibrate(kStarVibrationMs);
+        }
     }
     if (other.layer() == tw::Layers::NameToLayer("destination")) {
         other.SetActive(false);

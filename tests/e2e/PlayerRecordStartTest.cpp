@@ -5,6 +5,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -18,6 +19,7 @@
 #include "progress/UserManager.h"
 #include "resources/Language.h"
 #include "resources/Scrambler.h"
+#include "services/SoundManager.h"
 #include "../resources/DataFiles.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
@@ -31,6 +33,7 @@
 #include "ui/UISetting.h"
 
 #include <filesystem>
+#include <map>
 
 namespace tw {
 namespace {
@@ -162,6 +165,46 @@ TEST_F(PlayerRecordStart, TheVibrationSwitchDrivesTheDeviceVibration) {
     winLevel(1);
     const auto calls = sdk().callsOf("vibrator");
     ASSERT_EQ(calls.size(), 2u) << "the star, then the win";
+}
+
+TEST_F(PlayerRecordStart, StarsAWinAndAFallAreHeardUnlessSoundIsOff) {
+    // The sounds playing right now, by clip, with their pitches.
+    auto playing = [] {
+        std::multimap<std::string, float> out;
+        GameObject* container = SoundManager::inst->soundContainer.get();
+        for (int i = 0; i < container->childCount(); ++i) {
+            GameObject* child = container->child(i);
+            auto* source = child->GetComponent<tw::AudioSource>();
+            if (source && source->isPlaying() && source->clip) out.emplace(child->name(), source->pitch());
+        }
+        return out;
+    };
+    writeRecordBytes(scrambled(R"({"lv":2})"));
+    start();
+    winLevel(2);
+    auto heard = playing();
+    EXPECT_EQ(heard.count("win"), 1u);
+    ASSERT_EQ(heard.count("star"), 2u);
+    auto [first, end] = heard.equal_range("star");
+    EXPECT_NE(first->second, std::next(first)->second) << "the second star rings higher";
+
+    UIFinish::inst->OnNext();
+    ASSERT_TRUE(runUntil([] { return GameManager::inst->mapRoot && GameManager::inst->me; }, 600));
+    ASSERT_TRUE(GameManager::inst->Begin());
+    GameManager::inst->me->transform().setPosition({0, -11, 0});
+    step();
+    EXPECT_EQ(playing().count("lose"), 1u);
+
+    UISetting::inst->Show();
+    UISetting::inst->togSound->setIsOn(false);
+    UISetting::inst->Hide();
+    ASSERT_TRUE(runUntil([] { return GameManager::inst->mapRoot && GameManager::inst->me; }, 600));
+    // The device plays on the wall clock, so earlier sounds may still be going; none may start.
+    const auto before = playing();
+    winLevel(1);
+    const auto after = playing();
+    for (const char* clip : {"star", "win"})
+        EXPECT_EQ(after.count(clip), before.count(clip)) << clip << ": the sound switch silences the game's sounds";
 }
 
 TEST_F(PlayerRecordStart, WithEveryLevelDoneTheScreensSaySoAndNothingIsLocked) {
