@@ -42,7 +42,7 @@ StandardModules::StandardModules(const ModuleOptions& options) : options_(option
         if (window_) {
             // From now on the pump owns the event queue and hands the window its events.
             Window::SetEventPumpAttached(true);
-            events_->addListener([](const SDL_Event& e) { Window::DispatchEvent(e); });
+            events_->addListener([](const InputEvent& e) { Window::DispatchEvent(e); });
         }
     }
     if (window_ && options.inputDevices) devicesOpen_ = InputDevices::Open();
@@ -94,7 +94,7 @@ void StandardModules::attach(Engine& engine) {
     }
     if (!has(Modules::Gui)) return;
     if (window_ && !ImGuiLayer::Main().attached())
-        ImGuiLayer::Main().AttachWindow(window_->sdlWindow(), window_->glContext(),
+        ImGuiLayer::Main().AttachWindow(window_->nativeWindow(), window_->glContext(),
                                         window_->isGles() ? "#version 300 es" : "#version 330 core");
     engine.addModule(&ImGuiLayer::Main());
 }
