@@ -12,10 +12,10 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/NullRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Window.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -125,34 +125,42 @@ void buildMaze() {
     }
 }
 
+// The renderer alone on the loop: a hidden window without vsync (or the null renderer), nothing else.
+ModuleOptions rendererOnly(bool gpu) {
+    ModuleOptions options;
+    options.modules = Modules::Renderer;
+    options.window = gpu;
+    options.windowSettings.hidden = true;
+    options.windowSettings.vsync = false;
+    options.windowSettings.fitDisplay = false;
+    options.inputDevices = false;
+    options.sdk.reset();
+    return options;
+}
+
 struct Stage {
     ManualClock clock;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<StandardModules> modules;
     std::unique_ptr<Engine> engine;
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
 
     explicit Stage(bool gpu) {
         Log::SetConsole(false);
-        if (gpu) {
-            WindowSettings s;
-            s.hidden = true;
-            s.vsync = false;
-            s.fitDisplay = false;
-            window = Window::Open(s);
-            if (window) renderer = std::make_unique<GlRenderer>(*window);
-        }
-        if (!renderer) renderer = std::make_unique<NullRenderer>();
+        ModuleOptions options = rendererOnly(gpu);
+        options.clock = &clock;
+        modules = std::make_unique<StandardModules>(options);
+        window = modules->window();
+        renderer = modules->renderer();
         engine = std::make_unique<Engine>(clock);
-        engine->addModule(renderer.get());
+        modules->attach(*engine);
         SceneManager::Register(0, "bench", [](Scene&) { buildMaze(); });
         SceneManager::LoadScene(0);
     }
     ~Stage() {
-        engine->removeModule(renderer.get());
         engine.reset();
         SceneManager::UnloadAll();
-        renderer.reset();
-        window.reset();
+        modules.reset();
     }
     void frame() {
         clock.advance(1.0 / 60.0);
@@ -173,7 +181,7 @@ void BM_MazeFrame(benchmark::State& state) {
         if (stage.renderer->ReadPixels(rgba, w, h)) WritePng(shot, rgba, w, h);
     }
     for (auto _ : state) stage.frame();
-    if (auto* gl = dynamic_cast<GlRenderer*>(stage.renderer.get())) state.counters["draws"] = gl->drawCallsLastFrame();
+    if (auto* gl = dynamic_cast<GlRenderer*>(stage.renderer)) state.counters["draws"] = gl->drawCallsLastFrame();
 }
 BENCHMARK(BM_MazeFrame)->Arg(0)->Arg(1)->ArgName("gpu")->Unit(benchmark::kMillisecond);
 

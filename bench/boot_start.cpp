@@ -8,20 +8,14 @@
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/input/EventPump.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
-#include "platform/native/JavaBridge.h"
-#include "platform/native/NativeMessages.h"
-#include "platform/native/SimulatedSdk.h"
 #include "platform/package/ResourcePackage.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/NullRenderer.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
-#include "platform/ui/UIInput.h"
 #include "resources/Functions.h"
 #include "resources/Language.h"
 #include "ui/UIHome.h"
@@ -69,18 +63,14 @@ void BM_ColdStart(benchmark::State& state) {
         GameRoot::ResetState();
         Language::langXML.clear();
         tw::ManualClock clock;
-        tw::NullRenderer renderer;
         {
+            // The game's own module set, headless, as in the frame benchmark.
+            tw::ModuleOptions options;
+            options.clock = &clock;
+            options.audio = tw::AudioOutput::Loopback;
+            tw::StandardModules modules(options);
             tw::Engine engine(clock);
-            tw::EventPump events;
-            tw::PhysicsWorld physics;
-            engine.addModule(&events);
-            engine.addModule(&tw::WebClient::Main());
-            engine.addModule(&tw::NativeMessages::Module());
-            tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>());
-            engine.addModule(&physics);
-            engine.addModule(&tw::UIInput::Main());
-            engine.addModule(&renderer);
+            modules.attach(engine);
             // The clock follows the wall clock, so the prescribed waits last what they would on a phone.
             auto t0 = Clock::now();
             tw::SceneManager::LoadScene(0);

@@ -1,4 +1,4 @@
-// Frame cost while the autopilot plays (headless, null renderer), as a share of a 60 Hz frame's 16.67 ms
+// Frame cost while the autopilot plays (the game's modules, headless: null renderer, loopback audio), as a share of a 60 Hz frame's 16.67 ms
 // budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
 #include "app/ComponentCatalog.h"
 #include "boot/GameJsonMain.h"
@@ -9,14 +9,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
-#include "platform/input/EventPump.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/NullRenderer.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
@@ -37,15 +35,16 @@ void BM_PlayingFrame(benchmark::State& state) {
     tw::AppFolders::setAppDataPath(appData.string());
     tw::AppFolders::setPackagedDataPath(TILTWISE_BENCH_PACKAGED);
     tw::ManualClock clock;
-    tw::NullRenderer renderer;
     {
+        // The game's own module set, headless: events, web, audio (mixing on OpenAL's loopback device, which
+        // does the per-frame work of a sound device without a sound card), native messages with the simulated
+        // SDK, physics, UI input, the null renderer and the immediate-mode GUI.
+        tw::ModuleOptions options;
+        options.clock = &clock;
+        options.audio = tw::AudioOutput::Loopback;
+        tw::StandardModules modules(options);
         tw::Engine engine(clock);
-        tw::EventPump events;
-        tw::PhysicsWorld physics;
-        engine.addModule(&events);
-        engine.addModule(&tw::WebClient::Main());
-        engine.addModule(&physics);
-        engine.addModule(&renderer);
+        modules.attach(engine);
         RegisterAllComponents();
         tw::SceneManager::Register(1, "main", nullptr);
         tw::SceneManager::LoadScene(1);

@@ -10,7 +10,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/tasks/Clock.h"
+#include "platform/setup/StandardModules.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
@@ -58,10 +58,10 @@ std::vector<Box> mazeBoxes() {
 
 class OurScene {
 public:
-    OurScene() : engine_(clock_) {
+    OurScene() : modules_(physicsOnly()), engine_(modules_.clock()), world_(modules_.physics()) {
+        modules_.attach(engine_);
         tw::SceneManager::Register(0, "bench", nullptr);
         tw::SceneManager::LoadScene(0);
-        world_ = std::make_unique<tw::PhysicsWorld>();
         world_->setGravity({kGravity.x(), kGravity.y(), kGravity.z()});
         tw::GameObject* maze = tw::GameObject::Create("maze");
         int i = 0;
@@ -95,9 +95,17 @@ public:
     }
 
 private:
-    tw::ManualClock clock_;
+    // The step is timed on its own, so the loop carries nothing else.
+    static tw::ModuleOptions physicsOnly() {
+        tw::ModuleOptions options;
+        options.modules = tw::Modules::Physics;
+        options.sdk.reset();
+        return options;
+    }
+
+    tw::StandardModules modules_;
     tw::Engine engine_;
-    std::unique_ptr<tw::PhysicsWorld> world_;
+    tw::PhysicsWorld* world_;
     tw::GameObject* ball_ = nullptr;
     tw::RigidBody* body_ = nullptr;
     long steps_ = 0;

@@ -10,7 +10,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Prefs.h"
 #include "platform/log/Log.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -28,8 +28,8 @@ namespace {
 struct World {
     std::string temp;
     ManualClock clock;
+    std::unique_ptr<StandardModules> modules;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<PhysicsWorld> physics;
 };
 
 World* world = nullptr;
@@ -59,10 +59,14 @@ void Init() {
     AppFolders::setDataPath(world->temp + "/data");
     Prefs::Reload();
     RegisterAllComponents();
+    // What the parsers' users need of the loop, and nothing that would make a run depend on an earlier one.
+    ModuleOptions options;
+    options.clock = &world->clock;
+    options.modules = Modules::Web | Modules::Physics;
+    options.sdk.reset();
+    world->modules = std::make_unique<StandardModules>(options);
     world->engine = std::make_unique<Engine>(world->clock);
-    world->engine->addModule(&WebClient::Main());
-    world->physics = std::make_unique<PhysicsWorld>();
-    world->engine->addModule(world->physics.get());
+    world->modules->attach(*world->engine);
     SceneManager::Register(0, "fuzz", nullptr);
     SceneManager::LoadScene(0);
     std::atexit(removeTempDir);

@@ -17,7 +17,7 @@ AdsManager& ads() {
 }
 
 struct Listener {
-    AdsEvent<> AdsManager::*event;
+    tw::Event<> AdsManager::*event;
     const char* name;
     std::vector<const char*> messages;
 };
@@ -75,18 +75,18 @@ void ADManager::InitListener() {
     AdsManager& a = ads();
     // The subscriptions hold the manager: it lives as long as the ad component that calls it.
     std::shared_ptr<ADManager> self = shared_from_this();
-    a.onGetAdvertismentID.Set([self](const std::string& id) {
+    a.onGetAdvertismentID.SetListener([self](const std::string& id) {
         tw::Log::Error("获取到的广告id" + id);
         ADEventBase::DoEvent(self->ad, "onGetAdvertismentID", {});
     });
     for (const Listener& l : listeners()) {
-        (a.*(l.event)).Add([self, &l] {
+        (a.*(l.event)).AddListener([self, &l] {
             for (const char* m : l.messages)
                 tw::Log::Info(m);
             ADEventBase::DoEvent(self->ad, l.name, {});
         });
     }
-    a.onImpressionDataCallback.Add(
+    a.onImpressionDataCallback.AddListener(
         [self](const std::string& data) { ADEventBase::DoEvent(self->ad, "onImpressionDataCallback", {data}); });
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Event = AdsEvent<> AdsManager::*;
+using Event = tw::Event<> AdsManager::*;
 
 // Messages that only raise their event; the two init messages also set the flag.
 const std::map<std::string, Event>& messageEvents() {
@@ -76,12 +76,12 @@ void AdsManager::Awake() {
 }
 
 int AdsManager::SubscriberCount() const {
-    int n = onInitAdsSucceed.Count() + onInitAdsFailed.Count();
+    int n = onInitAdsSucceed.listenerCount() + onInitAdsFailed.listenerCount();
     for (auto& [message, event] : messageEvents())
-        n += (this->*event).Count();
+        n += (this->*event).listenerCount();
     for (auto event : {&AdsManager::onGetAdvertismentID, &AdsManager::onImpressionDataCallback,
                        &AdsManager::onAnalyticsCallback, &AdsManager::onReyunAttributionCallback})
-        n += (this->*event).Count();
+        n += (this->*event).listenerCount();
     return n;
 }
 
@@ -176,33 +176,33 @@ void AdsManager::Callback(const std::optional<std::string>& message) {
     if (!message) return;
     if (*message == INIT_SUCCEED) {
         isInitAdsSucceed = true;
-        onInitAdsSucceed.Invoke();
+        onInitAdsSucceed.Invoke(gameObject().name());
         return;
     }
     if (*message == INIT_FAIL) {
         isInitAdsSucceed = false;
-        onInitAdsFailed.Invoke();
+        onInitAdsFailed.Invoke(gameObject().name());
         return;
     }
     auto it = messageEvents().find(*message);
-    if (it != messageEvents().end()) (this->*(it->second)).Invoke();
+    if (it != messageEvents().end()) (this->*(it->second)).Invoke(gameObject().name());
 }
 
 void AdsManager::GetIDCallback(const std::string& id) {
-    onGetAdvertismentID.Invoke(id);
+    onGetAdvertismentID.Invoke(gameObject().name(), id);
 }
 
 void AdsManager::ImpressionCallback(const std::string& data) {
     tw::Log::Info("用户级别的数据返回" + data);
-    onImpressionDataCallback.Invoke(data);
+    onImpressionDataCallback.Invoke(gameObject().name(), data);
 }
 
 void AdsManager::AnalyticsCallback(const std::string& network) {
     tw::Log::Info("adjustnetwork返回" + network);
-    onAnalyticsCallback.Invoke(network);
+    onAnalyticsCallback.Invoke(gameObject().name(), network);
 }
 
 void AdsManager::ReyunAttributionCallback(const std::string& attribution) {
     tw::Log::Info("热云归因数据返回" + attribution);
-    onReyunAttributionCallback.Invoke(attribution);
+    onReyunAttributionCallback.Invoke(gameObject().name(), attribution);
 }

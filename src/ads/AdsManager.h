@@ -7,11 +7,11 @@
 //   go->DontDestroyOnLoad();
 //   go->AddComponent<AdsManager>();
 //   AdsManager::instance->Init();
-//   AdsManager::instance->onSplashLoaded.Add([] { AdsManager::instance->ShowSplash(); });
+//   AdsManager::instance->onSplashLoaded.AddListener([] { AdsManager::instance->ShowSplash(); });
 // Owners that end before it (scenes, the splash) subscribe through AdsSubscriptions.
 #pragma once
 
-#include "ads/AdsEvent.h"
+#include "platform/ui/Event.h"
 #include "platform/core/Component.h"
 #include "platform/native/JavaBridge.h"
 
@@ -63,17 +63,17 @@ public:
     tw::JavaObject AndroidAdsManager;
     bool isInitAdsSucceed = false;
 
-    AdsEvent<const std::string&> onGetAdvertismentID;
-    AdsEvent<> onInitAdsSucceed, onInitAdsFailed;
-    AdsEvent<> onSplashRequest, onSplashLoadedFailed, onSplashLoaded, onSplashImpression;
-    AdsEvent<> onBannerImpression, onBannerLoadedFailed, onBannerClick;
-    AdsEvent<> onInterstitialRequest, onInterstitialLoaded, onInterstitialLoadedFailed, onInterstitialClick,
+    tw::Event<const std::string&> onGetAdvertismentID;
+    tw::Event<> onInitAdsSucceed, onInitAdsFailed;
+    tw::Event<> onSplashRequest, onSplashLoadedFailed, onSplashLoaded, onSplashImpression;
+    tw::Event<> onBannerImpression, onBannerLoadedFailed, onBannerClick;
+    tw::Event<> onInterstitialRequest, onInterstitialLoaded, onInterstitialLoadedFailed, onInterstitialClick,
         onInterstitialOpen, onInterstitialClose;
-    AdsEvent<> onIntersPageLoaded, onIntersPageLoadedFailed, onIntersPageClick, onIntersPageOpen, onIntersPageClose;
-    AdsEvent<> onNativeLoaded, onNativeLoadedFailed, onNativeClick, onNativeOpen, onNativeClose;
-    AdsEvent<> onRewardRequest, onRewardLoaded, onRewardLoadFialed, onRewardOpen, onRewardClick, onRewardPlayError,
+    tw::Event<> onIntersPageLoaded, onIntersPageLoadedFailed, onIntersPageClick, onIntersPageOpen, onIntersPageClose;
+    tw::Event<> onNativeLoaded, onNativeLoadedFailed, onNativeClick, onNativeOpen, onNativeClose;
+    tw::Event<> onRewardRequest, onRewardLoaded, onRewardLoadFialed, onRewardOpen, onRewardClick, onRewardPlayError,
         onRewardInterrupt, onRewardComplete;
-    AdsEvent<const std::string&> onImpressionDataCallback, onAnalyticsCallback, onReyunAttributionCallback;
+    tw::Event<const std::string&> onImpressionDataCallback, onAnalyticsCallback, onReyunAttributionCallback;
 
     void Awake() override;
 

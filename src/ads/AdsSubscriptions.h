@@ -19,11 +19,11 @@ public:
     ~AdsSubscriptions() { Clear(); }
 
     // On the events of AdsManager::instance; nothing without one.
-    template <class... A> void Add(AdsEvent<A...> AdsManager::*event, typename AdsEvent<A...>::Handler handler) {
+    template <class... A> void Add(tw::Event<A...> AdsManager::*event, typename tw::Event<A...>::Listener handler) {
         subscribe(event, std::move(handler), false);
     }
-    // Replaces the event's other subscribers, as AdsEvent::Set does.
-    template <class... A> void Set(AdsEvent<A...> AdsManager::*event, typename AdsEvent<A...>::Handler handler) {
+    // Replaces the event's other subscribers, as tw::Event::SetListener does.
+    template <class... A> void Set(tw::Event<A...> AdsManager::*event, typename tw::Event<A...>::Listener handler) {
         subscribe(event, std::move(handler), true);
     }
 
@@ -38,7 +38,7 @@ public:
 
 private:
     template <class... A>
-    void subscribe(AdsEvent<A...> AdsManager::*event, typename AdsEvent<A...>::Handler handler, bool replace) {
+    void subscribe(tw::Event<A...> AdsManager::*event, typename tw::Event<A...>::Listener handler, bool replace) {
         AdsManager* a = AdsManager::instance.get();
         if (!a) return;
         // Kept for one ad component: a new instance means the old subscriptions died with the old one.
@@ -47,8 +47,8 @@ private:
             ads_ = a;
         }
         auto& e = a->*event;
-        auto id = replace ? e.Set(std::move(handler)) : e.Add(std::move(handler));
-        removers_.push_back([event, id](AdsManager& owner) { (owner.*event).Remove(id); });
+        auto id = replace ? e.SetListener(std::move(handler)) : e.AddListener(std::move(handler));
+        removers_.push_back([event, id](AdsManager& owner) { (owner.*event).RemoveListener(id); });
     }
 
     tw::Ref<AdsManager> ads_;

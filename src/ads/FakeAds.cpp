@@ -14,6 +14,12 @@ AdsManager& ads() {
     return *a;
 }
 
+// A subscriber's error is logged under the ad object's name, and the other subscribers still run.
+void raise(tw::Event<> AdsManager::*event) {
+    AdsManager& a = ads();
+    (a.*event).Invoke(a.gameObject().name());
+}
+
 void setActive(const tw::Ref<tw::GameObject>& panel, bool active) {
     if (panel) panel->SetActive(active);
 }
@@ -30,7 +36,7 @@ int FakeAds::drawDelay() {
 
 void FakeAds::ShowBanner(bool top) {
     setActive(top ? TopBanner : BottomBanner, true);
-    ads().onBannerImpression.Invoke();
+    raise(&AdsManager::onBannerImpression);
 }
 
 void FakeAds::HideBanner() {
@@ -41,13 +47,13 @@ void FakeAds::HideBanner() {
 
 void FakeAds::ShowInterstitial() {
     setActive(Interstitial, true);
-    ads().onInterstitialOpen.Invoke();
+    raise(&AdsManager::onInterstitialOpen);
 }
 
 void FakeAds::OnCloseInterstitial() {
     setActive(Interstitial, false);
-    ads().onInterstitialClose.Invoke();
-    TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { ads().onInterstitialLoaded.Invoke(); });
+    raise(&AdsManager::onInterstitialClose);
+    TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { raise(&AdsManager::onInterstitialLoaded); });
 }
 
 void FakeAds::ShowRewardVideo() {
@@ -57,7 +63,7 @@ void FakeAds::ShowRewardVideo() {
     rewardVideoOpen_ = true;
     isStop = false;
     isCompleteWatchRewardVideo = false;
-    ads().onRewardOpen.Invoke();
+    raise(&AdsManager::onRewardOpen);
     StartRoutine(CountDown(countdownRun_));
 }
 
@@ -71,10 +77,10 @@ void FakeAds::OnClickCloseRewardVideo() {
     isCompleteWatchRewardVideo = false;
     isStop = !watched;
     if (watched)
-        ads().onRewardComplete.Invoke();
+        raise(&AdsManager::onRewardComplete);
     else
-        ads().onRewardInterrupt.Invoke();
-    TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { ads().onRewardLoaded.Invoke(); });
+        raise(&AdsManager::onRewardInterrupt);
+    TimerSchedule::Schedule(this, static_cast<float>(drawDelay()), [] { raise(&AdsManager::onRewardLoaded); });
 }
 
 tw::Task<void> FakeAds::CountDown(uint64_t run) {

@@ -9,36 +9,25 @@
 #include "gameplay/AutoPilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MazeEditor.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/input/EventPump.h"
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputDevices.h"
 #include "platform/input/TiltScript.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
-#include "platform/native/NativeMessages.h"
 #include "platform/native/SimulatedSdk.h"
-#include "platform/render/GlRenderer.h"
-#include "platform/render/NullRenderer.h"
-#include "platform/render/Window.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
-#include "platform/ui/GUI.h"
-#include "platform/ui/UIInput.h"
-#include "platform/ui/UIRendererGL.h"
 #include "progress/UserDataManager.h"
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 static void configureFolders(const Options& o) {
     if (!o.appData.empty()) tw::AppFolders::setAppDataPath(o.appData);
@@ -48,26 +37,7 @@ static void configureFolders(const Options& o) {
     globalMain::SetContentServerRoot(o.contentServer);
 }
 
-// A window with the GL renderer, or nothing (and the reason logged) when there is no display.
-static std::unique_ptr<tw::Renderer> openWindow(std::unique_ptr<tw::Window>& window) {
-    std::string error;
-    window = tw::Window::Open({}, &error);
-    if (!window) {
-        tw::Log::Error("No window (" + error + "); running headless");
-        return nullptr;
-    }
-    try {
-        return std::make_unique<tw::GlRenderer>(*window);
-    } catch (const std::exception& e) {
-        tw::Log::Error(std::string("The renderer cannot start: ") + e.what() + "; running headless");
-        window.reset();
-        return nullptr;
-    }
-}
-
-static void configureInput(const Options& o, bool headless) {
-    // Devices only with a window: a headless run must not steer by whatever controller is plugged in.
-    if (!headless) tw::InputDevices::Open();
+static void configureInput(const Options& o) {
     if (o.noTilt) tw::Input::gyro().setSupported(false);
     if (!o.tiltScript.empty()) {
         if (auto script = tw::TiltScript::Load(o.tiltScript))
@@ -79,14 +49,13 @@ static void configureInput(const Options& o, bool headless) {
     sensor.attitude = [] { return tw::Input::gyro().attitude(); };
 }
 
-static void installSdk(const Options& o) {
-#ifndef __ANDROID__
+static tw::ModuleOptions moduleOptions(const Options& o) {
+    tw::ModuleOptions modules;
+    modules.window = !o.headless;
     tw::SimulatedSdk::Behaviour sdk;
     tw::SimulatedSdk::ParseBehaviour(o.sdk, sdk);
-    tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>(sdk));
-#else
-    (void)o;
-#endif
+    modules.sdk = sdk;
+    return modules;
 }
 
 // The demo: the autopilot lives beside the game on its own persistent object and prints a line per level.
@@ -150,45 +119,17 @@ int RunApp(const Options& options) {
     GameManager::startLevel = options.level;
     MazeEditor::contentFolder = options.editorContent;
 
-    // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
-    std::unique_ptr<tw::Window> window;
-    std::unique_ptr<tw::Renderer> renderer;
-    if (!options.headless) renderer = openWindow(window);
-    const bool headless = !renderer;
-    if (!renderer) renderer = std::make_unique<tw::NullRenderer>();
-    if (!options.screenshot.empty()) renderer->requestScreenshot(options.screenshot, options.screenshotFrame);
-
-    // Headless runs step a manual clock at 60 frames a second, as fast as the machine allows.
-    std::unique_ptr<tw::Clock> clock;
-    tw::ManualClock* manual = nullptr;
-    if (headless) {
-        auto m = std::make_unique<tw::ManualClock>();
-        manual = m.get();
-        clock = std::move(m);
-    } else {
-        clock = std::make_unique<tw::RealClock>();
-    }
-    tw::Engine engine(*clock);
-    tw::EventPump events;
-    tw::Window::SetEventPumpAttached(true);
-    events.addListener([](const SDL_Event& e) { tw::Window::DispatchEvent(e); });
-    engine.addModule(&events); // first: everything after it reads this frame's input
-    engine.addModule(&tw::WebClient::Main());
-    configureInput(options, headless);
-    // Headless runs stay silent and deterministic: clips end on the manual clock.
-    tw::AudioSystem audio(headless ? tw::AudioOutput::None : tw::AudioOutput::Device);
-    engine.addModule(&audio);
-    installSdk(options);
-    engine.addModule(&tw::NativeMessages::Module());
-    tw::PhysicsWorld physics;
-    engine.addModule(&physics);
-    engine.addModule(&tw::UIInput::Main());
-    engine.addModule(renderer.get());
-    // The UI draws over the 3D pass, and the immediate-mode labels over the UI.
-    tw::UIRendererGL uiRenderer;
-    if (window && uiRenderer.Init(window->isGles())) renderer->addOverlay(&uiRenderer, 0);
-    if (window) tw::ImGuiLayer::Main().AttachWindow(window->sdlWindow(), window->glContext(), window->isGles() ? "#version 300 es" : "#version 330 core");
-    engine.addModule(&tw::ImGuiLayer::Main());
+    // The modules (the window and its renderer among them) outlive the engine: the scene goes first, while the
+    // GL context still lives. Headless runs step a manual clock at 60 frames a second, as fast as the machine
+    // allows, and stay silent and deterministic: clips end on the manual clock.
+    tw::StandardModules modules(moduleOptions(options));
+    const bool headless = modules.headless();
+    tw::Renderer& renderer = *modules.renderer();
+    if (!options.screenshot.empty()) renderer.requestScreenshot(options.screenshot, options.screenshotFrame);
+    tw::ManualClock* manual = modules.manualClock();
+    tw::Engine engine(modules.clock());
+    modules.attach(engine);
+    configureInput(options);
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
@@ -223,16 +164,9 @@ int RunApp(const Options& options) {
         if (headless && !GameRoot::failure.empty()) break;
     }
     saveOnTheWayOut();
-    if (renderer->screenshotPending())
+    if (renderer.screenshotPending())
         tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
                          "; no screenshot written: " + options.screenshot);
-    engine.removeModule(renderer.get());
-    renderer->removeOverlay(&uiRenderer);
-    if (window) {
-        tw::ImGuiLayer::Main().DetachWindow();
-        uiRenderer.Shutdown();
-    }
-    tw::InputDevices::Close();
     if (headless && !GameRoot::failure.empty()) {
         std::fprintf(stderr, "tiltwise: the start failed: %s\n", GameRoot::failure.c_str());
         return 1;

@@ -25,7 +25,7 @@ public:
 };
 
 struct Listener {
-    AdsEvent<> AdsManager::*event;
+    tw::Event<> AdsManager::*event;
     std::string name;
     Strings logged;
 };
@@ -158,7 +158,7 @@ TEST_F(ADManagerTest, EveryEventIsLoggedAndDispatchedByItsOwnName) {
     for (const Listener& l : kListeners) {
         log.clear();
         handler->got.clear();
-        (a->*(l.event)).Invoke();
+        (a->*(l.event)).Invoke("AdsManager");
         ASSERT_GE(log.lines().size(), l.logged.size() + 1) << l.name;
         for (size_t i = 0; i < l.logged.size(); ++i) {
             EXPECT_EQ(log.lines()[i].text, l.logged[i]) << l.name;
@@ -174,16 +174,16 @@ TEST_F(ADManagerTest, EveryEventIsLoggedAndDispatchedByItsOwnName) {
 TEST_F(ADManagerTest, TheAdvertisingIdIsAnErrorLineAndOnlyTheImpressionPassesItsText) {
     AdsManager* a = createAds();
     int earlier = 0;
-    a->onGetAdvertismentID.Add([&](const std::string&) { ++earlier; });
+    a->onGetAdvertismentID.AddListener([&](const std::string&) { ++earlier; });
     auto m = makeManager();
-    a->onGetAdvertismentID.Invoke("gaid-7");
-    a->onImpressionDataCallback.Invoke("{\"ecpm\":\"2\"}");
+    a->onGetAdvertismentID.Invoke("AdsManager", "gaid-7");
+    a->onImpressionDataCallback.Invoke("AdsManager", "{\"ecpm\":\"2\"}");
     EXPECT_EQ(earlier, 0) << "the id event's subscribers are replaced";
     EXPECT_TRUE(log.contains(tw::LogLevel::Error, "获取到的广告idgaid-7"));
     run(200, 10);
     EXPECT_EQ(handler->got, (Strings{"onGetAdvertismentID", "onImpressionDataCallback {\"ecpm\":\"2\"}"}));
-    EXPECT_EQ(a->onInitAdsSucceed.Count() + a->onInitAdsFailed.Count() + a->onAnalyticsCallback.Count() +
-                  a->onReyunAttributionCallback.Count(),
+    EXPECT_EQ(a->onInitAdsSucceed.listenerCount() + a->onInitAdsFailed.listenerCount() + a->onAnalyticsCallback.listenerCount() +
+                  a->onReyunAttributionCallback.listenerCount(),
               0);
 }
 
@@ -193,8 +193,8 @@ TEST_F(ADManagerTest, ASecondManagerDispatchesEveryEventTwiceButTheIdOnce) {
     auto firstHandler = handler;
     auto second = makeManager();
     EXPECT_EQ(ADManager::inst, second);
-    a->onRewardOpen.Invoke();
-    a->onGetAdvertismentID.Invoke("x");
+    a->onRewardOpen.Invoke("AdsManager");
+    a->onGetAdvertismentID.Invoke("AdsManager", "x");
     run(200, 10);
     EXPECT_EQ(firstHandler->got, Strings{"onRewardOpen"});
     EXPECT_EQ(handler->got, (Strings{"onRewardOpen", "onGetAdvertismentID"}));

@@ -2,13 +2,14 @@
 #include "platform/core/Scene.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Strings = std::vector<std::string>;
-using Event = AdsEvent<> AdsManager::*;
+using Event = tw::Event<> AdsManager::*;
 
 // Every message of the native side and the event it raises.
 const std::vector<std::pair<std::string, Event>> kMessages = {
@@ -52,7 +53,7 @@ protected:
     // Subscribes a counter to every event without arguments; returns the counts by message.
     std::map<std::string, int>& countAll(AdsManager* a) {
         for (auto& [name, event] : kMessages)
-            (a->*event).Add([this, name = name] { ++raised[name]; });
+            (a->*event).AddListener([this, name = name] { ++raised[name]; });
         return raised;
     }
     int total() const {
@@ -98,6 +99,30 @@ TEST_F(AdsManagerTest, MessagesFromTheNativeSideArriveBetweenFrames) {
     EXPECT_EQ(raised["REWARD_CLOSE"], 1);
 }
 
+TEST_F(AdsManagerTest, ASubscriberThatThrowsIsLoggedAndTheOthersStillHearTheEvent) {
+    AdsManager* a = createAds();
+    int heard = 0;
+    a->onRewardComplete.AddListener([] { throw std::runtime_error("reward handler broke"); });
+    a->onRewardComplete.AddListener([&heard] { ++heard; });
+    a->Callback(std::string("REWARD_COMPLETE"));
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(log.contains(tw::LogLevel::Error, "AdsManager: reward handler broke"));
+}
+
+TEST_F(AdsManagerTest, SettingASubscriberReplacesTheOthersAndTheirIdsRemoveNothing) {
+    AdsManager* a = createAds();
+    Strings got;
+    auto first = a->onBannerClick.AddListener([&] { got.push_back("first"); });
+    a->onBannerClick.AddListener([&] { got.push_back("second"); });
+    auto only = a->onBannerClick.SetListener([&] { got.push_back("only"); });
+    EXPECT_NE(only, first);
+    EXPECT_FALSE(a->onBannerClick.RemoveListener(first));
+    a->Callback(std::string("BANNER_CLICK"));
+    EXPECT_EQ(got, Strings{"only"});
+    EXPECT_TRUE(a->onBannerClick.RemoveListener(only));
+    EXPECT_EQ(a->onBannerClick.listenerCount(), 0);
+}
+
 TEST_F(AdsManagerTest, InitFailAfterInitSucceedClearsTheFlag) {
     AdsManager* a = createAds();
     EXPECT_FALSE(a->IsAdsInitSucceed());
@@ -110,10 +135,10 @@ TEST_F(AdsManagerTest, InitFailAfterInitSucceedClearsTheFlag) {
 TEST_F(AdsManagerTest, TextMessagesRaiseTheirEventsWithTheText) {
     AdsManager* a = createAds();
     Strings got;
-    a->onGetAdvertismentID.Add([&](const std::string& s) { got.push_back("id " + s); });
-    a->onImpressionDataCallback.Add([&](const std::string& s) { got.push_back("impression " + s); });
-    a->onAnalyticsCallback.Add([&](const std::string& s) { got.push_back("network " + s); });
-    a->onReyunAttributionCallback.Add([&](const std::string& s) { got.push_back("attribution " + s); });
+    a->onGetAdvertismentID.AddListener([&](const std::string& s) { got.push_back("id " + s); });
+    a->onImpressionDataCallback.AddListener([&](const std::string& s) { got.push_back("impression " + s); });
+    a->onAnalyticsCallback.AddListener([&](const std::string& s) { got.push_back("network " + s); });
+    a->onReyunAttributionCallback.AddListener([&](const std::string& s) { got.push_back("attribution " + s); });
     for (auto [method, text] :
          std::vector<std::pair<const char*, const char*>>{{"GetIDCallback", "gaid-1"},
                                                           {"ImpressionCallback", "{\"ecpm\":\"1\"}"},

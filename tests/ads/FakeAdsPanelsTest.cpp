@@ -17,14 +17,14 @@ protected:
     void SetUp() override {
         SampleFixture::SetUp();
         ads = createAds();
-        for (auto [event, name] : std::vector<std::pair<AdsEvent<> AdsManager::*, const char*>>{
+        for (auto [event, name] : std::vector<std::pair<tw::Event<> AdsManager::*, const char*>>{
                  {&AdsManager::onBannerImpression, "banner"},
                  {&AdsManager::onInterstitialOpen, "interstitial open"},
                  {&AdsManager::onInterstitialClose, "interstitial close"},
                  {&AdsManager::onRewardOpen, "reward open"},
                  {&AdsManager::onRewardComplete, "reward complete"},
                  {&AdsManager::onRewardInterrupt, "reward interrupt"}})
-            (ads->*event).Add([this, name = name] { events.push_back(name); });
+            (ads->*event).AddListener([this, name = name] { events.push_back(name); });
         fake = BuildFakeAdsPanels();
         step();
     }

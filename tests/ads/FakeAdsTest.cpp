@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         AdsFixture::SetUp();
         ads = createAds();
-        for (auto [event, name] : std::vector<std::pair<AdsEvent<> AdsManager::*, const char*>>{
+        for (auto [event, name] : std::vector<std::pair<tw::Event<> AdsManager::*, const char*>>{
                  {&AdsManager::onBannerImpression, "banner"},
                  {&AdsManager::onInterstitialOpen, "interstitial open"},
                  {&AdsManager::onInterstitialClose, "interstitial close"},
@@ -34,7 +34,7 @@ protected:
                  {&AdsManager::onRewardComplete, "reward complete"},
                  {&AdsManager::onRewardInterrupt, "reward interrupt"},
                  {&AdsManager::onRewardLoaded, "reward loaded"}})
-            (ads->*event).Add([this, name = name] { events.push_back(name); });
+            (ads->*event).AddListener([this, name = name] { events.push_back(name); });
 
         tw::GameObject* root = tw::GameObject::Create("FakeAds");
         auto panel = [root](const char* name) {

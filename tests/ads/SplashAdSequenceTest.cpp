@@ -20,7 +20,7 @@ protected:
         go->DontDestroyOnLoad();
         go->AddComponent<AdsManager>();
         AdsManager::instance->Init();
-        AdsManager::instance->onSplashLoaded.Add([] { AdsManager::instance->ShowSplash(); });
+        AdsManager::instance->onSplashLoaded.AddListener([] { AdsManager::instance->ShowSplash(); });
     }
 
     // The recorded calls file as (method, time in ms) pairs.

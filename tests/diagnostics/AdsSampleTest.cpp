@@ -109,7 +109,7 @@ TEST_F(AdsSampleTest, EveryAdEventHasItsLogLine) {
     AdsSample* sample = open();
     AdsManager& ads = *AdsManager::instance;
     log.clear();
-    const std::vector<std::pair<AdsEvent<> AdsManager::*, const char*>> plain = {
+    const std::vector<std::pair<tw::Event<> AdsManager::*, const char*>> plain = {
         {&AdsManager::onBannerImpression, "Banner显示成功"},   {&AdsManager::onBannerClick, "Banner点击"},
         {&AdsManager::onBannerLoadedFailed, "Banner加载失败"}, {&AdsManager::onInterstitialRequest, "插屏广告正在加载中"},
         {&AdsManager::onInterstitialLoadedFailed, "插屏广告加载失败"}, {&AdsManager::onInterstitialOpen, "插屏广告打开"},
@@ -120,36 +120,36 @@ TEST_F(AdsSampleTest, EveryAdEventHasItsLogLine) {
         {&AdsManager::onRewardPlayError, "激励视频播放失败"},   {&AdsManager::onRewardComplete, "激励用户"}};
     for (auto [event, line] : plain) {
         log.clear();
-        (ads.*event).Invoke();
+        (ads.*event).Invoke("AdsManager");
         EXPECT_EQ(log.count(logged(line)), 1) << line;
     }
     log.clear();
-    ads.onImpressionDataCallback.Invoke("{\"adtype\":\"banner\"}");
-    ads.onGetAdvertismentID.Invoke("ad-id-1");
+    ads.onImpressionDataCallback.Invoke("AdsManager", "{\"adtype\":\"banner\"}");
+    ads.onGetAdvertismentID.Invoke("AdsManager", "ad-id-1");
     EXPECT_TRUE(log.contains(logged("用户级别的数据展示{\"adtype\":\"banner\"}")));
     EXPECT_TRUE(log.contains(logged("获取到的广告id") + "ad-id-1"));
 
     // The buttons follow the events.
-    ads.onInterstitialOpen.Invoke();
+    ads.onInterstitialOpen.Invoke("AdsManager");
     EXPECT_FALSE(sample->interstitialBtn->interactable);
-    ads.onInterstitialLoaded.Invoke();
+    ads.onInterstitialLoaded.Invoke("AdsManager");
     EXPECT_TRUE(sample->interstitialBtn->interactable);
-    ads.onRewardOpen.Invoke();
+    ads.onRewardOpen.Invoke("AdsManager");
     EXPECT_FALSE(sample->rewardVideoBtn->interactable);
-    ads.onRewardLoaded.Invoke();
+    ads.onRewardLoaded.Invoke("AdsManager");
     EXPECT_TRUE(sample->rewardVideoBtn->interactable);
 }
 
 TEST_F(AdsSampleTest, TheAdvertisingIdHandlerReplacesTheOthers) {
     tw::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
     int earlier = 0;
-    AdsManager::instance->onGetAdvertismentID.Add([&earlier](const std::string&) { ++earlier; });
-    AdsManager::instance->onBannerClick.Add([&earlier] { ++earlier; });
+    AdsManager::instance->onGetAdvertismentID.AddListener([&earlier](const std::string&) { ++earlier; });
+    AdsManager::instance->onBannerClick.AddListener([&earlier] { ++earlier; });
     open();
-    AdsManager::instance->onGetAdvertismentID.Invoke("x");
-    AdsManager::instance->onBannerClick.Invoke();
+    AdsManager::instance->onGetAdvertismentID.Invoke("AdsManager", "x");
+    AdsManager::instance->onBannerClick.Invoke("AdsManager");
     EXPECT_EQ(earlier, 1) << "the banner-click subscriber stays, the id subscriber is replaced";
-    EXPECT_EQ(AdsManager::instance->onGetAdvertismentID.Count(), 1);
+    EXPECT_EQ(AdsManager::instance->onGetAdvertismentID.listenerCount(), 1);
 }
 
 TEST_F(AdsSampleTest, OnRewardCountsCoinsInTheCoinText) {

@@ -56,14 +56,14 @@ TEST_F(SplashAdTest, ASplashAdThatLoadsInTimeIsShownOverTheSplash) {
     EXPECT_GE(shown, 0);
     EXPECT_GT(closed, shown);
     EXPECT_FALSE(log.contains(SplashADSample::kNoSplashAd));
-    EXPECT_EQ(AdsManager::instance->onSplashLoaded.Count(), 0);
+    EXPECT_EQ(AdsManager::instance->onSplashLoaded.listenerCount(), 0);
 }
 
 TEST_F(SplashAdTest, ASplashAdThatLoadsAfterTheSplashClosedIsNeverShown) {
     tw::SimulatedSdk& sdk = install(5000);
     start();
     EXPECT_GT(log.find(SplashADSample::kNoSplashAd), log.find("SplashAD is cLosed!"));
-    EXPECT_EQ(AdsManager::instance->onSplashLoaded.Count(), 0);
+    EXPECT_EQ(AdsManager::instance->onSplashLoaded.listenerCount(), 0);
 
     // The SDK's splash arrives on the home screen, and again in the middle of play: nothing is shown.
     run(6000, 50);

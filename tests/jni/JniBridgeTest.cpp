@@ -59,7 +59,7 @@ TEST_F(JniBridgeTest, AnswersComeBackUnboxed) {
 TEST_F(JniBridgeTest, MessagesFromJavaReachTheAdComponentBetweenFrames) {
     AdsManager* a = createAds();
     Strings ids;
-    a->onGetAdvertismentID.Add([&](const std::string& id) { ids.push_back(id); });
+    a->onGetAdvertismentID.AddListener([&](const std::string& id) { ids.push_back(id); });
     a->Init();
     EXPECT_FALSE(a->IsAdsInitSucceed()) << "delivered between frames, not inside the call";
     step();
@@ -71,8 +71,8 @@ TEST_F(JniBridgeTest, MessagesFromJavaReachTheAdComponentBetweenFrames) {
 TEST_F(JniBridgeTest, MessagesSentFromAJavaThreadArriveInOrderOnTheMainThread) {
     AdsManager* a = createAds();
     Strings events;
-    a->onRewardOpen.Add([&] { events.push_back("open"); });
-    a->onRewardComplete.Add([&] { events.push_back("complete"); });
+    a->onRewardOpen.AddListener([&] { events.push_back("open"); });
+    a->onRewardComplete.AddListener([&] { events.push_back("complete"); });
     a->ShowRewardVideo("rv1");
     tw::JavaBridge::FindClass("com.velmor.ads.AdsManager").CallStatic("awaitPlayer");
     EXPECT_TRUE(events.empty());

@@ -4,11 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
-#include "platform/input/EventPump.h"
 #include "platform/io/Web.h"
-#include "platform/native/JavaBridge.h"
-#include "platform/native/NativeMessages.h"
-#include "platform/native/SimulatedSdk.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,13 +40,15 @@ void EngineFixture::SetUp() {
     AppFolders::setAppDataPath(appData->path());
     AppFolders::setPackagedDataPath(TILTWISE_PACKAGED_DATA);
     Prefs::Reload();
+    // The loop's input, web and native messages (with a fresh simulated SDK, so nothing queued by an earlier
+    // test reaches this one); tests add the other modules they need themselves.
+    ModuleOptions options;
+    options.clock = &clock;
+    options.modules = Modules::Events | Modules::Web | Modules::NativeMessages;
+    modules = std::make_unique<StandardModules>(options);
+    events = modules->events();
     engine = std::make_unique<Engine>(clock);
-    events = std::make_unique<EventPump>();
-    engine->addModule(events.get());
-    engine->addModule(&WebClient::Main());
-    // A fresh simulated SDK, so nothing queued by an earlier test reaches this one.
-    engine->addModule(&NativeMessages::Module());
-    JavaBridge::SetBackend(std::make_unique<SimulatedSdk>());
+    modules->attach(*engine);
     SceneManager::Register(0, "splash", nullptr);
     SceneManager::Register(1, "main", nullptr);
     SceneManager::LoadScene(0);
@@ -59,7 +57,8 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     WebClient::Main().setLimits({});
     engine.reset();
-    events.reset();
+    events = nullptr;
+    modules.reset();
     Prefs::Reload();
     appData.reset();
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/EventPump.h"
 #include "platform/log/Log.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,9 @@ protected:
     bool runUntil(const std::function<bool()>& condition, int maxFrames = 2000, double frameMs = 1000.0 / 60.0);
 
     ManualClock clock;
+    std::unique_ptr<StandardModules> modules;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<EventPump> events;
+    EventPump* events = nullptr;
     std::unique_ptr<TempDir> appData;
     LogCapture log;
 };

@@ -4,9 +4,8 @@
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/SdlEvents_local.h"
 #include "platform/tasks/Time.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 
@@ -32,10 +31,7 @@ void EventPump::removeListener(int handle) {
 
 void EventPump::pollEvents() {
     Input::BeginFrame();
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) dispatch(e);
-    }
+    PollSdlEvents([this](const InputEvent& e) { dispatch(e); });
     Input::ApplyQueued();
     TiltFrame frame;
     frame.time = Time::time();
@@ -44,28 +40,28 @@ void EventPump::pollEvents() {
     Input::gyro().update(frame);
 }
 
-void EventPump::dispatch(const SDL_Event& e) {
+void EventPump::dispatch(const InputEvent& e) {
     Input::HandleEvent(e);
     InputDevices::HandleEvent(e);
     Engine* engine = Engine::Current();
     switch (e.type) {
-    case SDL_QUIT:
+    case InputEventType::Quit:
         if (engine) engine->requestQuit();
         break;
-    case SDL_APP_TERMINATING:
+    case InputEventType::Terminating:
         // The system may end the process before another frame: the focus hooks save now.
         if (engine) engine->setFocus(false);
         if (engine) engine->requestQuit();
         break;
-    case SDL_WINDOWEVENT:
-        if (engine && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->setFocus(true);
-        if (engine && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->setFocus(false);
+    case InputEventType::WindowFocusGained:
+        if (engine) engine->setFocus(true);
         break;
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND:
+    case InputEventType::WindowFocusLost:
+    case InputEventType::WillEnterBackground:
+    case InputEventType::DidEnterBackground:
         if (engine) engine->setFocus(false);
         break;
-    case SDL_APP_DIDENTERFOREGROUND:
+    case InputEventType::DidEnterForeground:
         if (engine) engine->setFocus(true);
         break;
     default:

@@ -1,9 +1,8 @@
 #include "platform/input/Input.h"
 
 #include "platform/input/Gyroscope.h"
+#include "platform/input/InputEvent.h"
 #include "platform/tasks/Time.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -165,70 +164,34 @@ bool mouseButtonAsPointer(const RawEvent& e, RawEvent& pointer) {
     return true;
 }
 
-KeyCode keyFromScancode(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
-    switch (sc) {
-    case SDL_SCANCODE_0: return KeyCode::Alpha0;
-    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-    case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
-    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-    case SDL_SCANCODE_TAB: return KeyCode::Tab;
-    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-    case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-    default: return KeyCode::None;
-    }
-}
-
-// Window size and drawable size of the event's window, asked from SDL when it knows the window.
-void refreshMetrics(uint32_t windowId) {
-    SDL_Window* w = SDL_GetWindowFromID(windowId);
-    if (!w) return;
-    auto& s = state();
-    SDL_GetWindowSize(w, &s.windowW, &s.windowH);
-    SDL_GL_GetDrawableSize(w, &s.drawableW, &s.drawableH);
-}
-
 // Mouse coordinates are window points with the origin at the top left; the result is drawable pixels
 // from the bottom left, so that the bottom-left pixel reads (0, 0).
-glm::vec2 fromWindow(int x, int y) {
+glm::vec2 fromWindow(glm::vec2 point) {
+    const float x = point.x, y = point.y;
     auto& s = state();
-    if (s.windowW <= 0 || s.windowH <= 0) return {float(x), float(-y)};
+    if (s.windowW <= 0 || s.windowH <= 0) return {x, -y};
     float sx = s.drawableW > 0 ? float(s.drawableW) / float(s.windowW) : 1.f;
     float sy = s.drawableH > 0 ? float(s.drawableH) / float(s.windowH) : 1.f;
-    return {float(x) * sx, float(s.windowH - 1 - y) * sy};
+    return {x * sx, (float(s.windowH - 1) - y) * sy};
+}
+
+// The sizes of the event's window, when its source knew them.
+void takeMetrics(const InputEvent& e) {
+    if (e.windowSize.x <= 0 && e.windowSize.y <= 0) return;
+    auto& s = state();
+    s.windowW = e.windowSize.x;
+    s.windowH = e.windowSize.y;
+    s.drawableW = e.drawableSize.x;
+    s.drawableH = e.drawableSize.y;
 }
 
 // Finger coordinates are normalised to the window, origin at the top left.
-glm::vec2 fromNormalized(float x, float y) {
+glm::vec2 fromNormalized(glm::vec2 point) {
+    const float x = point.x, y = point.y;
     auto& s = state();
     float w = float(s.drawableW > 0 ? s.drawableW : s.windowW);
     float h = float(s.drawableH > 0 ? s.drawableH : s.windowH);
     return {x * w, (1.f - y) * h};
-}
-
-int mouseButtonIndex(uint8_t sdlButton) {
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-    }
 }
 
 } // namespace
@@ -330,61 +293,50 @@ void Input::BeginFrame() {
     s.buttonUp.fill(false);
 }
 
-void Input::HandleEvent(const SDL_Event& ev) {
+void Input::HandleEvent(const InputEvent& ev) {
     switch (ev.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (ev.key.repeat) return;
-        KeyCode k = keyFromScancode(ev.key.keysym.scancode);
-        if (k == KeyCode::None) return;
+    case InputEventType::KeyDown:
+    case InputEventType::KeyUp: {
+        if (ev.repeat || ev.key == KeyCode::None) return;
         RawEvent e{RawKind::Key};
-        e.code = static_cast<int>(k);
-        e.down = ev.type == SDL_KEYDOWN;
+        e.code = static_cast<int>(ev.key);
+        e.down = ev.type == InputEventType::KeyDown;
         queue(e);
         return;
     }
-    case SDL_TEXTINPUT: {
+    case InputEventType::Text: {
         RawEvent e{RawKind::Text};
-        e.text = ev.text.text;
+        e.text = ev.text;
         queue(e);
         return;
     }
-    case SDL_MOUSEMOTION: {
-        if (ev.motion.which == SDL_TOUCH_MOUSEID) return; // fingers arrive as finger events
-        refreshMetrics(ev.motion.windowID);
-        glm::vec2 p = fromWindow(ev.motion.x, ev.motion.y);
-        queue({RawKind::MouseMove, {}, -1, p});
+    case InputEventType::MouseMotion:
+        takeMetrics(ev);
+        queue({RawKind::MouseMove, {}, -1, fromWindow(ev.position)});
         return;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (ev.button.which == SDL_TOUCH_MOUSEID) return;
-        int b = mouseButtonIndex(ev.button.button);
-        if (b < 0) return;
-        refreshMetrics(ev.button.windowID);
+    case InputEventType::MouseButtonDown:
+    case InputEventType::MouseButtonUp: {
+        if (ev.button < 0) return;
+        takeMetrics(ev);
         RawEvent e{RawKind::MouseButton};
-        e.code = b;
-        e.down = ev.type == SDL_MOUSEBUTTONDOWN;
-        e.position = fromWindow(ev.button.x, ev.button.y);
+        e.code = ev.button;
+        e.down = ev.type == InputEventType::MouseButtonDown;
+        e.position = fromWindow(ev.position);
         queue(e);
         return;
     }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        refreshMetrics(ev.tfinger.windowID);
-        RawKind kind = ev.type == SDL_FINGERDOWN   ? RawKind::PointerDown
-                       : ev.type == SDL_FINGERUP ? RawKind::PointerUp
-                                                 : RawKind::PointerMove;
-        PointerKey key{Origin::Finger, static_cast<int64_t>(ev.tfinger.touchId),
-                       static_cast<int64_t>(ev.tfinger.fingerId)};
-        queue({kind, key, -1, fromNormalized(ev.tfinger.x, ev.tfinger.y)});
+    case InputEventType::FingerDown:
+    case InputEventType::FingerMotion:
+    case InputEventType::FingerUp: {
+        takeMetrics(ev);
+        RawKind kind = ev.type == InputEventType::FingerDown ? RawKind::PointerDown
+                       : ev.type == InputEventType::FingerUp ? RawKind::PointerUp
+                                                             : RawKind::PointerMove;
+        queue({kind, {Origin::Finger, ev.touchId, ev.fingerId}, -1, fromNormalized(ev.position)});
         return;
     }
-    case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queue({RawKind::CancelAll});
-        return;
-    case SDL_APP_WILLENTERBACKGROUND:
+    case InputEventType::WindowFocusLost:
+    case InputEventType::WillEnterBackground:
         queue({RawKind::CancelAll});
         return;
     default:

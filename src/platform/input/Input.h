@@ -1,6 +1,6 @@
 // Touches, the mouse, keys and the device tilt, as the game reads them during a frame.
 //
-// Every source of pointer input (SDL fingers, the left mouse button, injected touches) becomes the same
+// Every source of pointer input (fingers, the left mouse button, injected touches) becomes the same
 // raw event, applied at the start of the next frame by the event pump, so a touch that begins is seen as
 // Began for exactly one frame whatever its origin. Positions are pixels of the drawable area, origin at the
 // bottom left, y up.
@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
-
 namespace tw {
 
 class Gyroscope;
+struct InputEvent;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -84,7 +83,7 @@ public:
     // Driven by the event pump, once a frame: ages last frame's touches and key edges, then applies the
     // queued raw events.
     static void BeginFrame();
-    static void HandleEvent(const SDL_Event& event);
+    static void HandleEvent(const InputEvent& event);
     static void ApplyQueued();
     // Forgets every touch, key and queued event (between tests, on focus loss).
     static void Reset();

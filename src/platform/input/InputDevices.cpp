@@ -1,5 +1,6 @@
 #include "platform/input/InputDevices.h"
 
+#include "platform/input/InputEvent.h"
 #include "platform/log/Log.h"
 
 #include <SDL.h>
@@ -106,10 +107,10 @@ void InputDevices::Close() {
 
 bool InputDevices::isOpen() { return devices().open; }
 
-void InputDevices::HandleEvent(const SDL_Event& e) {
+void InputDevices::HandleEvent(const InputEvent& e) {
     if (!devices().open) return;
-    if (e.type == SDL_CONTROLLERDEVICEADDED) openController(e.cdevice.which);
-    else if (e.type == SDL_CONTROLLERDEVICEREMOVED) closeController(e.cdevice.which);
+    if (e.type == InputEventType::ControllerAdded) openController(e.device);
+    else if (e.type == InputEventType::ControllerRemoved) closeController(e.device);
 }
 
 bool InputDevices::ReadGravity(glm::vec3& gravity) {

@@ -1,4 +1,4 @@
-// The input hardware SDL can reach besides keyboard, mouse and fingers: the phone's accelerometer and
+// The input hardware besides keyboard, mouse and fingers: the phone's accelerometer and
 // gyroscope, and game controllers with their sticks and motion sensors. Opened only when the app runs
 // with a window; headless runs and tests never touch devices, so they stay deterministic.
 #pragma once
@@ -6,20 +6,20 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-union SDL_Event;
-
 namespace tw {
+
+struct InputEvent;
 
 class InputDevices {
 public:
-    // Starts SDL's sensor and game-controller subsystems and opens what is there. False (and a log line)
-    // when SDL cannot start them; the game then runs on the keyboard and mouse.
+    // Starts the system's sensor and game-controller support and opens what is there. False (and a log line)
+    // when it cannot start; the game then runs on the keyboard and mouse.
     static bool Open();
     static void Close();
     static bool isOpen();
 
     // Controllers come and go through the event pump.
-    static void HandleEvent(const SDL_Event& event);
+    static void HandleEvent(const InputEvent& event);
 
     // Gravity in the device frame (in g) from the phone's accelerometer, else from the first controller
     // with one; false when neither exists or neither has reported yet.

@@ -37,7 +37,7 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     bool IsShaderSupported(const Shader& shader) override;
     void Blit(RenderTexture& source, RenderTexture& destination, const Material* material) override;
-    // Polls SDL itself while no event pump is attached (see platform/render/Window.h).
+    // Polls the window's events itself while no event pump is attached (see platform/render/Window.h).
     void pollEvents() override;
 
     Window& window() const;

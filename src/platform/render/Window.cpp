@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/Engine.h"
+#include "platform/input/SdlEvents_local.h"
 #include "platform/log/Log.h"
 
 #include <SDL.h>
@@ -12,6 +13,8 @@
 namespace tw {
 
 namespace {
+SDL_Window* sdl(void* window) { return static_cast<SDL_Window*>(window); }
+
 void setAttributes(bool gles) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -92,7 +95,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 Window::~Window() {
     if (main_ == this) main_ = nullptr;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) SDL_DestroyWindow(sdl(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -102,62 +105,53 @@ bool Window::softwareRenderer() const {
     return false;
 }
 
-void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void Window::makeCurrent() { SDL_GL_MakeCurrent(sdl(window_), static_cast<SDL_GLContext>(context_)); }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() { SDL_GL_SwapWindow(sdl(window_)); }
 
 void Window::refreshSize() {
-    SDL_GetWindowSize(window_, &width_, &height_);
-    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    SDL_GetWindowSize(sdl(window_), &width_, &height_);
+    SDL_GL_GetDrawableSize(sdl(window_), &drawableWidth_, &drawableHeight_);
     if (drawableWidth_ <= 0 || drawableHeight_ <= 0) {
         drawableWidth_ = width_;
         drawableHeight_ = height_;
     }
 }
 
-bool Window::HandleEvent(const SDL_Event& e) {
+bool Window::HandleEvent(const InputEvent& e) {
     Engine* engine = Engine::Current();
     switch (e.type) {
-    case SDL_QUIT:
+    case InputEventType::Quit:
         if (engine) engine->requestQuit();
         return true;
-    case SDL_APP_TERMINATING:
+    case InputEventType::Terminating:
         if (engine) engine->setFocus(false);
         if (engine) engine->requestQuit();
         return true;
-    case SDL_APP_WILLENTERBACKGROUND:
+    case InputEventType::WillEnterBackground:
         if (engine) engine->setFocus(false);
         return true;
-    case SDL_APP_DIDENTERFOREGROUND:
+    case InputEventType::DidEnterForeground:
         if (engine) engine->setFocus(true);
         return true;
-    case SDL_WINDOWEVENT:
-        if (e.window.windowID != windowId_) return false;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (engine) engine->requestQuit();
-            return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-            refreshSize();
-            return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (engine) engine->setFocus(true);
-            return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (engine) engine->setFocus(false);
-            return true;
-        default: return false;
-        }
+    case InputEventType::WindowClose:
+    case InputEventType::WindowResized:
+    case InputEventType::WindowFocusGained:
+    case InputEventType::WindowFocusLost:
+        if (e.windowId != windowId_) return false;
+        if (e.type == InputEventType::WindowClose && engine) engine->requestQuit();
+        if (e.type == InputEventType::WindowResized) refreshSize();
+        if (e.type == InputEventType::WindowFocusGained && engine) engine->setFocus(true);
+        if (e.type == InputEventType::WindowFocusLost && engine) engine->setFocus(false);
+        return true;
     default: return false;
     }
 }
 
-bool Window::DispatchEvent(const SDL_Event& event) { return main_ && main_->HandleEvent(event); }
+bool Window::DispatchEvent(const InputEvent& event) { return main_ && main_->HandleEvent(event); }
 
 void Window::PollEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    PollSdlEvents([this](const InputEvent& e) { HandleEvent(e); });
 }
 
 } // namespace tw

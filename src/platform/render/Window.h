@@ -1,18 +1,17 @@
-// The game's window: SDL2 with an OpenGL 3.3 core context (or OpenGL ES 3.0), resizable, high-DPI aware,
-// portrait 9:16 like a phone by default.
+// The game's window: an OpenGL 3.3 core context (or OpenGL ES 3.0), resizable, high-DPI aware, portrait 9:16
+// like a phone by default.
 //
-// Events: the input module's event pump owns SDL_PollEvent. It calls `Window::DispatchEvent` for every event;
-// the window takes the ones that concern it (close and quit -> Engine::requestQuit, focus -> Engine::setFocus,
-// size changes -> the drawable size) and returns whether it used the event. A pump marks itself with
-// `SetEventPumpAttached(true)`; until one does, the GL renderer polls SDL itself (`PollEvents`) so that a
-// window alone still closes and resizes.
+// Events: the input module's event pump owns the system's event queue. It calls `Window::DispatchEvent` for
+// every event; the window takes the ones that concern it (close and quit -> Engine::requestQuit, focus ->
+// Engine::setFocus, size changes -> the drawable size) and returns whether it used the event. A pump marks
+// itself with `SetEventPumpAttached(true)`; until one does, the GL renderer polls the queue itself
+// (`PollEvents`) so that a window alone still closes and resizes.
 #pragma once
+
+#include "platform/input/InputEvent.h"
 
 #include <memory>
 #include <string>
-
-struct SDL_Window;
-union SDL_Event;
 
 namespace tw {
 
@@ -55,22 +54,23 @@ public:
     // Reads the window's size again (after a resize event, or when the platform changed it).
     void refreshSize();
 
-    bool HandleEvent(const SDL_Event& event);
+    bool HandleEvent(const InputEvent& event);
     // For the event pump: hands an event to the open window. False when there is none or it was not used.
-    static bool DispatchEvent(const SDL_Event& event);
-    // Polls every pending SDL event and handles the window's (used while no event pump is attached).
+    static bool DispatchEvent(const InputEvent& event);
+    // Polls every pending event and handles the window's (used while no event pump is attached).
     void PollEvents();
     static void SetEventPumpAttached(bool attached) { pumpAttached_ = attached; }
     static bool EventPumpAttached() { return pumpAttached_; }
 
-    // For backends that need the raw handles (an SDL + OpenGL ImGui backend, for example).
-    SDL_Window* sdlWindow() const { return window_; }
+    // For backends that need the raw handles (the immediate-mode GUI's, for example): the platform's window
+    // and GL context.
+    void* nativeWindow() const { return window_; }
     void* glContext() const { return context_; }
     unsigned windowId() const { return windowId_; }
 
 private:
     Window() = default;
-    SDL_Window* window_ = nullptr;
+    void* window_ = nullptr;
     void* context_ = nullptr;
     unsigned windowId_ = 0;
     int width_ = 0, height_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;

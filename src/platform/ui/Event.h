@@ -1,5 +1,7 @@
-// A list of listeners that widgets call: add (returns a handle), remove by handle, remove all, invoke.
-// Invoking works on a copy of the list, so listeners added or removed by a listener count from the next call.
+// A list of listeners, for widgets, gestures and the ad events: add (returns a handle), set (one listener
+// replaces all), remove by handle, remove all, invoke. Handles are never given out twice by one event, so
+// removing by a handle that was replaced or removed already does nothing. Invoking works on a copy of the list,
+// so listeners added or removed by a listener count from the next call.
 #pragma once
 
 #include "platform/core/World.h"
@@ -22,6 +24,11 @@ public:
         listeners_.push_back({h, std::move(listener)});
         return h;
     }
+    // Replaces every listener by this one.
+    Handle SetListener(Listener listener) {
+        listeners_.clear();
+        return AddListener(std::move(listener));
+    }
     // False when no listener has this handle.
     bool RemoveListener(Handle handle) {
         for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
@@ -43,7 +50,8 @@ public:
     // `ownerName` and the others still run.
     void Invoke(const std::string& ownerName, Args... args) const {
         auto copy = listeners_;
-        for (auto& l : copy) World::Guard(ownerName, [&] { l.fn(args...); });
+        for (auto& l : copy)
+            if (l.fn) World::Guard(ownerName, [&] { l.fn(args...); });
     }
 
 private:

@@ -55,10 +55,10 @@ public:
     void beginGUI() override;
     void endGUI() override;
 
-    // From now on frames read the window through the SDL2 backend and draw through the OpenGL3 backend; the
+    // From now on frames read the window through its platform backend and draw through the OpenGL3 backend; the
     // window's GL context must be current. Without a window (drawing off screen) only the OpenGL3 backend
     // runs and the display is the UI screen's size. False (with an error line) when a backend does not start.
-    bool AttachWindow(void* sdlWindow, void* glContext, const char* glslVersion = "#version 330 core");
+    bool AttachWindow(void* nativeWindow, void* glContext, const char* glslVersion = "#version 330 core");
     void DetachWindow();
     bool attached() const { return attached_; }
     bool frameOpen() const { return frameOpen_; }

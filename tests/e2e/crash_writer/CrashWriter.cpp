@@ -18,6 +18,7 @@
 #include "platform/io/Sha256.h"
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
+#include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
@@ -95,10 +96,11 @@ int main(int argc, char** argv) {
     auto manifestText = tw::files::ReadText(argv[3]);
     if (!manifestText) fail("cannot read the manifest");
 
-    tw::ManualClock clock;
-    tw::Engine engine(clock);
-    engine.addModule(&tw::WebClient::Main());
-    Runner runner(engine, clock);
+    // The game's own modules, headless: the manual clock, no window, no sound.
+    tw::StandardModules modules;
+    tw::Engine engine(modules.clock());
+    modules.attach(engine);
+    Runner runner(engine, *modules.manualClock());
 
     GameJsonMain manifest;
     manifest.InitGameJsonManager(R"({"hotres": {}})", *manifestText);

@@ -15,7 +15,7 @@ protected:
         Input::Reset();
         Input::SetWindowMetrics(0, 0, 0, 0);
         // This pump replaces the base fixture's, so events can be dispatched to it by hand.
-        engine->removeModule(events.get());
+        engine->removeModule(events);
         engine->addModule(&pump);
     }
     void TearDown() override {

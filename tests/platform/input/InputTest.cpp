@@ -1,6 +1,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputFixture.h"
+#include "platform/input/SdlEvents_local.h"
 
 #include <SDL2/SDL.h> // tests do not get SDL's include folder
 #include <cstdio>
@@ -19,6 +20,8 @@ protected:
         // A phone-shaped window at twice the pixel density.
         Input::SetWindowMetrics(200, 400, 400, 800);
     }
+    // Through the SDL translation, as the pump's own polling does.
+    void dispatch(const SDL_Event& e) { pump.dispatch(FromSdlEvent(e)); }
 
     static SDL_Event mouseButton(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
@@ -117,7 +120,7 @@ TEST_F(InputTest, EventsForFingersThatAreNotDownAreIgnored) {
 }
 
 TEST_F(InputTest, TheLeftMouseButtonActsAsOneTouchInDrawablePixelsFromTheBottomLeft) {
-    pump.dispatch(mouseButton(true, 100, 50));
+    dispatch(mouseButton(true, 100, 50));
     step();
     ASSERT_EQ(Input::touchCount(), 1);
     // Window point (100, 50) from the top of a 200x400 window is drawable pixel (200, 698) from the bottom.
@@ -127,13 +130,13 @@ TEST_F(InputTest, TheLeftMouseButtonActsAsOneTouchInDrawablePixelsFromTheBottomL
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButton(0));
 
-    pump.dispatch(mouseMotion(110, 40));
+    dispatch(mouseMotion(110, 40));
     step();
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(20, 20));
 
-    pump.dispatch(mouseButton(false, 110, 40));
+    dispatch(mouseButton(false, 110, 40));
     step();
     EXPECT_EQ(phases(), std::vector<TouchPhase>{TouchPhase::Ended});
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
@@ -141,20 +144,33 @@ TEST_F(InputTest, TheLeftMouseButtonActsAsOneTouchInDrawablePixelsFromTheBottomL
     EXPECT_EQ(Input::touchCount(), 0);
 
     // The right button and plain motion are no touch.
-    pump.dispatch(mouseButton(true, 10, 10, SDL_BUTTON_RIGHT));
-    pump.dispatch(mouseMotion(20, 20));
+    dispatch(mouseButton(true, 10, 10, SDL_BUTTON_RIGHT));
+    dispatch(mouseMotion(20, 20));
     step();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_TRUE(Input::GetMouseButton(1));
 }
 
+TEST_F(InputTest, AnEventThatKnowsItsWindowSizesConvertsByThem) {
+    // As a source without SDL (a browser page) gives it: the window's sizes come with the event.
+    InputEvent press(InputEventType::MouseButtonDown);
+    press.button = 0;
+    press.position = {10, 20};
+    press.windowSize = {100, 200};
+    press.drawableSize = {300, 600};
+    pump.dispatch(press);
+    step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(30, 537));
+}
+
 TEST_F(InputTest, FingersAreConvertedFromNormalisedCoordinatesAndNumberedFromZero) {
-    pump.dispatch(finger(SDL_FINGERDOWN, 77, 0.25f, 0.75f));
-    pump.dispatch(finger(SDL_FINGERDOWN, 91, 0.5f, 0.5f));
+    dispatch(finger(SDL_FINGERDOWN, 77, 0.25f, 0.75f));
+    dispatch(finger(SDL_FINGERDOWN, 91, 0.5f, 0.5f));
     // SDL's mouse events made up from fingers must not add a touch of their own.
     SDL_Event fromTouch = mouseButton(true, 5, 5);
     fromTouch.button.which = SDL_TOUCH_MOUSEID;
-    pump.dispatch(fromTouch);
+    dispatch(fromTouch);
     step();
     ASSERT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
@@ -162,30 +178,30 @@ TEST_F(InputTest, FingersAreConvertedFromNormalisedCoordinatesAndNumberedFromZer
     EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
     EXPECT_EQ(Input::GetTouch(1).position, glm::vec2(200, 400));
 
-    pump.dispatch(finger(SDL_FINGERUP, 77, 0.25f, 0.75f));
+    dispatch(finger(SDL_FINGERUP, 77, 0.25f, 0.75f));
     step();
     step();
     ASSERT_EQ(Input::touchCount(), 1);
-    pump.dispatch(finger(SDL_FINGERDOWN, 12, 0.1f, 0.1f));
+    dispatch(finger(SDL_FINGERDOWN, 12, 0.1f, 0.1f));
     step();
     ASSERT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::GetTouch(1).fingerId, 0) << "a lifted finger's number is given out again";
 }
 
 TEST_F(InputTest, KeysReportDownHeldAndUpOnTheirFrames) {
-    pump.dispatch(key(true, SDL_SCANCODE_W));
+    dispatch(key(true, SDL_SCANCODE_W));
     step();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
     EXPECT_TRUE(Input::GetKey(KeyCode::W));
     EXPECT_TRUE(Input::anyKey());
 
-    pump.dispatch(key(true, SDL_SCANCODE_W, true)); // auto-repeat
+    dispatch(key(true, SDL_SCANCODE_W, true)); // auto-repeat
     step();
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::W));
     EXPECT_TRUE(Input::GetKey(KeyCode::W));
 
-    pump.dispatch(key(false, SDL_SCANCODE_W));
-    pump.dispatch(key(true, SDL_SCANCODE_AC_BACK));
+    dispatch(key(false, SDL_SCANCODE_W));
+    dispatch(key(true, SDL_SCANCODE_AC_BACK));
     step();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
@@ -199,7 +215,7 @@ TEST_F(InputTest, TypedTextIsCollectedForOneFrame) {
     typed.type = SDL_TEXTINPUT;
     for (const char* piece : {"Zo", "ë"}) {
         std::snprintf(typed.text.text, sizeof typed.text.text, "%s", piece);
-        pump.dispatch(typed);
+        dispatch(typed);
     }
     Input::SimulateText("!");
     step();
@@ -229,42 +245,42 @@ TEST_F(InputTest, FocusAndBackgroundReachTheEngineAndLosingFocusCancelsInput) {
     step();
     step();
 
-    pump.dispatch(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    dispatch(window(SDL_WINDOWEVENT_FOCUS_LOST));
     step();
     EXPECT_EQ(phases(), std::vector<TouchPhase>{TouchPhase::Canceled});
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
 
-    pump.dispatch(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    dispatch(window(SDL_WINDOWEVENT_FOCUS_GAINED));
     SDL_Event bg{};
     bg.type = SDL_APP_DIDENTERBACKGROUND;
-    pump.dispatch(bg);
+    dispatch(bg);
     bg.type = SDL_APP_DIDENTERFOREGROUND;
-    pump.dispatch(bg);
+    dispatch(bg);
     EXPECT_EQ(probe->seen, (std::vector<bool>{false, true, false, true}));
 
     EXPECT_FALSE(engine->quitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    pump.dispatch(quit);
+    dispatch(quit);
     EXPECT_TRUE(engine->quitRequested());
 }
 
 TEST_F(InputTest, ListenersSeeEveryEventAndOneThatThrowsDoesNotStopTheOthers) {
-    std::vector<Uint32> first, second;
-    int a = pump.addListener([&](const SDL_Event& e) {
+    std::vector<InputEventType> first, second;
+    int a = pump.addListener([&](const InputEvent& e) {
         first.push_back(e.type);
         throw std::runtime_error("listener broke");
     });
-    pump.addListener([&](const SDL_Event& e) { second.push_back(e.type); });
-    pump.dispatch(window(SDL_WINDOWEVENT_RESIZED));
-    pump.dispatch(key(true, SDL_SCANCODE_A));
-    EXPECT_EQ(first, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN}));
+    pump.addListener([&](const InputEvent& e) { second.push_back(e.type); });
+    dispatch(window(SDL_WINDOWEVENT_RESIZED));
+    dispatch(key(true, SDL_SCANCODE_A));
+    EXPECT_EQ(first, (std::vector<InputEventType>{InputEventType::WindowResized, InputEventType::KeyDown}));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(log.contains(LogLevel::Error, "event listener: listener broke"));
 
     pump.removeListener(a);
-    pump.dispatch(key(false, SDL_SCANCODE_A));
+    dispatch(key(false, SDL_SCANCODE_A));
     EXPECT_EQ(first.size(), 2u);
     EXPECT_EQ(second.size(), 3u);
 }

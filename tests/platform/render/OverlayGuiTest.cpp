@@ -6,6 +6,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Screen.h"
 #include "platform/render/GlFixture.h"
+#include "platform/input/SdlEvents_local.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -121,26 +122,26 @@ TEST_F(OverlayGui, WindowEventsReachTheEngine) {
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = window->windowId();
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    EXPECT_TRUE(Window::DispatchEvent(e));
+    EXPECT_TRUE(Window::DispatchEvent(FromSdlEvent(e)));
     e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    EXPECT_TRUE(Window::DispatchEvent(e));
+    EXPECT_TRUE(Window::DispatchEvent(FromSdlEvent(e)));
     EXPECT_EQ(watcher->changes, (std::vector<bool>{false, true}));
 
     e.window.windowID = window->windowId() + 100;
-    EXPECT_FALSE(Window::DispatchEvent(e)) << "another window's event";
+    EXPECT_FALSE(Window::DispatchEvent(FromSdlEvent(e))) << "another window's event";
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
-    EXPECT_FALSE(Window::DispatchEvent(key)) << "input events are the pump's";
+    EXPECT_FALSE(Window::DispatchEvent(FromSdlEvent(key))) << "input events are the pump's";
 
     EXPECT_FALSE(engine->quitRequested());
     e.window.windowID = window->windowId();
     e.window.event = SDL_WINDOWEVENT_CLOSE;
-    EXPECT_TRUE(Window::DispatchEvent(e));
+    EXPECT_TRUE(Window::DispatchEvent(FromSdlEvent(e)));
     EXPECT_TRUE(engine->quitRequested());
 }
 
 TEST_F(OverlayGui, ResizedWindowResizesTheFrameAndTheScreen) {
-    SDL_SetWindowSize(window->sdlWindow(), 300, 500);
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window->nativeWindow()), 300, 500);
     window->refreshSize();
     if (window->drawableWidth() != 300) GTEST_SKIP() << "this display does not resize hidden windows";
     frame();
