@@ -3,8 +3,9 @@
 // which is compared with just reading and decoding the same seven boot files (goal: rest at most 3x that).
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
+#include "app/SdkNames.h"
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -77,6 +78,7 @@ void BM_ColdStart(benchmark::State& state) {
             engine.addModule(&events);
             engine.addModule(&tw::WebClient::Main());
             engine.addModule(&tw::NativeMessages::Module());
+            tw::SimulatedSdk::SetGameNames(GameSdkNames());
             tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>());
             engine.addModule(&physics);
             engine.addModule(&tw::UIInput::Main());

@@ -2,7 +2,7 @@
 // budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
 #include "app/ComponentCatalog.h"
 #include "boot/GameJsonMain.h"
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/Engine.h"

@@ -3,10 +3,11 @@
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
+#include "app/SdkNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -81,6 +82,7 @@ static void installSdk(const Options& o) {
 #ifndef __ANDROID__
     tw::SimulatedSdk::Behaviour sdk;
     tw::SimulatedSdk::ParseBehaviour(o.sdk, sdk);
+    tw::SimulatedSdk::SetGameNames(GameSdkNames());
     tw::JavaBridge::SetBackend(std::make_unique<tw::SimulatedSdk>(sdk));
 #else
     (void)o;

@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "app/SdkNames.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/io/AppFolders.h"
@@ -50,6 +51,7 @@ void EngineFixture::SetUp() {
     engine->addModule(&WebClient::Main());
     // A fresh simulated SDK, so nothing queued by an earlier test reaches this one.
     engine->addModule(&NativeMessages::Module());
+    SimulatedSdk::SetGameNames(GameSdkNames());
     JavaBridge::SetBackend(std::make_unique<SimulatedSdk>());
     SceneManager::Register(0, "splash", nullptr);
     SceneManager::Register(1, "main", nullptr);
