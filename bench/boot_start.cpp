@@ -3,8 +3,9 @@
 // which is compared with just reading and decoding the same seven boot files (goal: rest at most 3x that).
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
+#include "app/SdkNames.h"
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -68,6 +69,7 @@ void BM_ColdStart(benchmark::State& state) {
             tw::ModuleOptions options;
             options.clock = &clock;
             options.audio = tw::AudioOutput::Loopback;
+            tw::SimulatedSdk::SetGameNames(GameSdkNames());
             tw::StandardModules modules(options);
             tw::Engine engine(clock);
             modules.attach(engine);

@@ -2,7 +2,8 @@
 // budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
 #include "app/ComponentCatalog.h"
 #include "boot/GameJsonMain.h"
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
+#include "app/SdkNames.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
+#include "platform/native/SimulatedSdk.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/setup/StandardModules.h"
@@ -42,6 +44,7 @@ void BM_PlayingFrame(benchmark::State& state) {
         tw::ModuleOptions options;
         options.clock = &clock;
         options.audio = tw::AudioOutput::Loopback;
+        tw::SimulatedSdk::SetGameNames(GameSdkNames());
         tw::StandardModules modules(options);
         tw::Engine engine(clock);
         modules.attach(engine);

@@ -72,7 +72,7 @@ void AdsManager::Awake() {
     registerReceivers();
     if (!instance) instance = this;
     gameObject().DontDestroyOnLoad();
-    AndroidAdsManager = tw::JavaBridge::StaticObject("com.velmor.ads.AdsManager");
+    AndroidAdsManager = tw::JavaBridge::StaticObject(kJavaClass);
 }
 
 int AdsManager::SubscriberCount() const {

@@ -20,6 +20,9 @@
 
 class AdsManager : public tw::Component {
 public:
+    // The native ad manager's Java class, and the scene object the SDK's messages go to.
+    static constexpr const char* kJavaClass = "com.velmor.ads.AdsManager";
+    static constexpr const char* kObjectName = "AdsManager";
     // The first AdsManager created; not replaced by later ones while it lives.
     static inline tw::Ref<AdsManager> instance;
 

@@ -1,6 +1,6 @@
 #include "ads/FakeAdsPanels.h"
 
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {

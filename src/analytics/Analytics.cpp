@@ -6,7 +6,7 @@
 
 namespace {
 
-tw::CachedJavaObject nativeInstance([] { return tw::JavaBridge::StaticObject("com.velmor.analytics.Analytics"); });
+tw::CachedJavaObject nativeInstance([] { return tw::JavaBridge::StaticObject(Analytics::kJavaClass); });
 
 bool blank(const Analytics::Text& t) {
     return !t || t->empty();

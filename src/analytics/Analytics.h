@@ -14,6 +14,7 @@
 // A text or map argument may be absent: pass Analytics::Text() or Analytics::Dict().
 class Analytics {
 public:
+    static constexpr const char* kJavaClass = "com.velmor.analytics.Analytics";
     using Text = std::optional<std::string>;
     using Dict = std::optional<JsonMap>;
 

@@ -6,7 +6,7 @@
 namespace {
 
 tw::CachedJavaObject nativeManager([] {
-    return tw::JavaBridge::StaticObject("com.velmor.analytics.thinking.ThinkingManager");
+    return tw::JavaBridge::StaticObject(BWAnalytics::kJavaClass);
 });
 tw::CachedJavaObject hostActivity([] { return AndroidManager::GetCurrentlyActivity(); });
 

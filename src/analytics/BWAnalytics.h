@@ -17,6 +17,7 @@
 
 class BWAnalytics {
 public:
+    static constexpr const char* kJavaClass = "com.velmor.analytics.thinking.ThinkingManager";
     // Ordered; each element a map of text to text (usually one entry) or a plain text.
     using ArgumentList = std::vector<JsonValue>;
 

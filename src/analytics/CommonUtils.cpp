@@ -7,7 +7,7 @@
 
 namespace {
 
-tw::CachedJavaObject nativeClass([] { return tw::JavaBridge::FindClass("com.velmor.tools.CommonUtils"); });
+tw::CachedJavaObject nativeClass([] { return tw::JavaBridge::FindClass(CommonUtils::kJavaClass); });
 
 tw::JavaObject activity() {
     return AndroidManager::GetCurrentlyActivity();

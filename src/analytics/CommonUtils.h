@@ -16,6 +16,7 @@ enum class Permission { GRANTED_ALBUM = 0, REFUSE_ALBUM = 1, GRANTED_CAMERA = 2,
 
 class CommonUtils {
 public:
+    static constexpr const char* kJavaClass = "com.velmor.tools.CommonUtils";
     // The native class, taken on first use.
     static const tw::JavaObject& commonUtils();
 

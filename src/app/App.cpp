@@ -3,10 +3,11 @@
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
+#include "app/SdkNames.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MazeEditor.h"
 #include "platform/core/Engine.h"
@@ -55,6 +56,7 @@ static tw::ModuleOptions moduleOptions(const Options& o) {
     tw::SimulatedSdk::Behaviour sdk;
     tw::SimulatedSdk::ParseBehaviour(o.sdk, sdk);
     modules.sdk = sdk;
+    tw::SimulatedSdk::SetGameNames(GameSdkNames());
     return modules;
 }
 

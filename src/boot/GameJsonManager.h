@@ -3,7 +3,7 @@
 #pragma once
 
 #include "boot/GameJsonBase.h"
-#include "boot/StreamAssetVer.h"
+#include "resources/StreamAssetVer.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 

@@ -5,7 +5,7 @@
 #include "boot/GameMain.h"
 #include "boot/RebootManager.h"
 #include "boot/SplashADSample.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/Prefs.h"
 #include "platform/io/Sha256.h"

@@ -5,7 +5,7 @@
 #include "analytics/Analytics.h"
 #include "analytics/AndroidManager.h"
 #include "diagnostics/SampleSettings.h"
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/native/JavaBridge.h"

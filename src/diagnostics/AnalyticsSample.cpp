@@ -2,7 +2,7 @@
 
 #include "analytics/Analytics.h"
 #include "diagnostics/SampleSettings.h"
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "services/TimerSchedule.h"
 

@@ -1,7 +1,7 @@
 #include "diagnostics/CommonUtilsSample.h"
 
 #include "analytics/CommonUtils.h"
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"

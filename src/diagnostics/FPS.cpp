@@ -9,10 +9,12 @@ void FPS::Register() { tw::ComponentRegistry::Add<FPS>("FPS"); }
 
 void FPS::Awake() {
     if (!inst) inst = this;
+    if (!FpsOverlay::inst) FpsOverlay::inst = this;
 }
 
 void FPS::OnDestroy() {
     if (inst == this) inst = nullptr;
+    if (FpsOverlay::inst == this) FpsOverlay::inst = nullptr;
 }
 
 void FPS::Start() {

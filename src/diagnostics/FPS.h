@@ -5,10 +5,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Template.h"
 #include "platform/ui/GUI.h"
+#include "services/FpsOverlay.h"
 
 #include <string>
 
-class FPS : public tw::Component {
+class FPS : public tw::Component, public FpsOverlay {
 public:
     // The live overlay; set when it first becomes active.
     static inline FPS* inst = nullptr;
@@ -26,6 +27,9 @@ public:
         f.field("showFps", &FPS::showFps);
     }
     static void Register();
+
+    bool fpsShown() const override { return showFps; }
+    void ShowFps(bool on) override { showFps = on; }
 
     const std::string& fpsText() const { return fpsTxt; }
     const tw::GUIStyle& style() const { return fontStyle; }

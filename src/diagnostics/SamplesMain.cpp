@@ -4,7 +4,7 @@
 #include "diagnostics/AnalyticsSample.h"
 #include "diagnostics/BWAnalyticsSample.h"
 #include "diagnostics/CommonUtilsSample.h"
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 

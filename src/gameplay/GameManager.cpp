@@ -3,6 +3,7 @@
 #include "analytics/BWAnalytics.h"
 
 #include <cstdio>
+#include "gameplay/GameScreens.h"
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
 #include "gameplay/Prefabs.h"
@@ -22,9 +23,6 @@
 #include "resources/AsyncLoader.h"
 #include "resources/Language.h"
 #include "services/SoundManager.h"
-#include "ui/UIFinish.h"
-#include "ui/UIGame.h"
-#include "ui/UIHome.h"
 
 namespace {
 
@@ -88,7 +86,7 @@ void GameManager::LoadMission(int lv) {
     auto it = LevelCFG::XMLS.find(lv);
     if (it != LevelCFG::XMLS.end()) xml = it->second;
     else xml.reset();
-    if (UIHome::inst) UIHome::inst->Show();
+    if (GameScreens::inst) GameScreens::inst->ShowHome();
     // A newer load makes any load still waiting drop its result.
     StartRoutine(Load(++loadGeneration_));
     GameStat = 1;
@@ -111,7 +109,7 @@ tw::Task<void> GameManager::Load(int generation) {
     if (!request || !request->success()) {
         loadError_ = levelCaption(level.id) + " " + Language::GetLang(1049);
         tw::Log::Error("关卡模型加载失败: " + level.model + (request ? " , " + request->error() : std::string()));
-        if (UIHome::inst) UIHome::inst->Show();
+        if (GameScreens::inst) GameScreens::inst->ShowHome();
         co_return;
     }
     tw::GameObject* maze = nullptr;
@@ -129,7 +127,7 @@ tw::Task<void> GameManager::Load(int generation) {
     if (!maze) {
         loadError_ = levelCaption(level.id) + " " + Language::GetLang(1050);
         tw::Log::Error("关卡模型无法读取: " + level.model + " , " + error);
-        if (UIHome::inst) UIHome::inst->Show();
+        if (GameScreens::inst) GameScreens::inst->ShowHome();
         co_return;
     }
     applySky(*maze);
@@ -185,7 +183,7 @@ bool GameManager::Begin() {
         gravityQuatBegin = glm::quat(1, 0, 0, 0);
     }
     me->Begin();
-    if (UIGame::inst) UIGame::inst->Show();
+    if (GameScreens::inst) GameScreens::inst->ShowGame();
     BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "level", true, BWAnalytics::Args("levelid", lastlv));
     BWAnalytics::LogPageViewBeginEventWithPage("levelpage", BWAnalytics::Args("levelid", lastlv));
     return true;
@@ -245,14 +243,14 @@ void GameManager::Finish() {
             SoundManager::inst->playSound("win", 1.f);
             SoundManager::inst->vibrate(kWinVibrationMs);
         }
-        if (UIFinish::inst) UIFinish::inst->Show();
+        if (GameScreens::inst) GameScreens::inst->ShowFinish();
         BWAnalytics::LogPageViewEndEventWithPage("levelpage", BWAnalytics::Args("level", lastlv));
     }
 }
 
 void GameManager::BackMain(bool again, int tolv) {
     Clear();
-    if (UIGame::inst) UIGame::inst->Hide();
+    if (GameScreens::inst) GameScreens::inst->HideGame();
     GameStat = 0;
     int level = again ? lastlv : (tolv != 0 ? tolv : UserDataManager::inst->userData().lv);
     LoadMission(level);

@@ -1,6 +1,5 @@
 #include "gameplay/LevelPrefetcher.h"
 
-#include "boot/GameJsonMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/io/AppFolders.h"
@@ -9,6 +8,7 @@
 #include "platform/tasks/Waits.h"
 #include "progress/UserDataManager.h"
 #include "resources/AsyncLoader.h"
+#include "resources/ResourceManifest.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ void LevelPrefetcher::OnDestroy() {
 
 std::vector<std::string> LevelPrefetcher::Missing(int fromLevel) {
     std::vector<std::string> out;
-    const GameJsonMain* manifest = GameJsonMain::inst;
+    const ResourceManifest* manifest = ResourceManifest::inst;
     if (!manifest) return out;
     std::vector<int> ids = LevelCFG::LISTS;
     std::stable_sort(ids.begin(), ids.end(), [fromLevel](int a, int b) { return (a < fromLevel) < (b < fromLevel); });
@@ -30,9 +30,9 @@ std::vector<std::string> LevelPrefetcher::Missing(int fromLevel) {
         auto level = LevelCFG::XMLS.find(id);
         if (level == LevelCFG::XMLS.end()) continue;
         // A level table may name a model the manifest lacks; its load reports that when the level is played.
-        auto entry = manifest->StreamResDict.find(level->second.model);
-        if (entry == manifest->StreamResDict.end() || entry->second.bStream) continue;
-        const std::string path = entry->second.downloadurl();
+        const StreamAssetVer* entry = manifest->Find(level->second.model);
+        if (!entry || entry->bStream) continue;
+        const std::string path = entry->downloadurl();
         if (std::find(out.begin(), out.end(), path) != out.end()) continue;
         if (!tw::files::Exists(tw::AppFolders::appDataPath() + "/" + path)) out.push_back(path);
     }

@@ -1,6 +1,6 @@
 #include "gameplay/MazeEditorScene.h"
 
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "gameplay/MazeEditor.h"
 #include "gameplay/UICanvas.h"
 #include "platform/core/Scene.h"

@@ -3,10 +3,10 @@
 #include "services/SoundManager.h"
 
 #include "gameplay/GameManager.h"
+#include "gameplay/GameScreens.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "ui/UIGame.h"
 
 void Mine::Awake() {
     rig = gameObject().GetComponent<tw::RigidBody>();
@@ -37,7 +37,7 @@ void Mine::OnTriggerEnter(tw::GameObject& other) {
     if (other.layer() == tw::Layers::NameToLayer("star")) {
         starNum += 1;
         other.SetActive(false);
-        if (UIGame::inst) UIGame::inst->GetStar(starNum, other.transform().position());
+        if (GameScreens::inst) GameScreens::inst->GetStar(starNum, other.transform().position());
         if (SoundManager::inst) {
             // Each star of a level rings a little higher than the one before.
             SoundManager::inst->playSound("star", 1.f + 0.12f * static_cast<float>(starNum - 1));

@@ -1,11 +1,11 @@
 #include "progress/UserManager.h"
 
-#include "diagnostics/FPS.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/io/Prefs.h"
 #include "platform/log/Log.h"
 #include "progress/UserDataManager.h"
 #include "services/AudioMixerManager.h"
+#include "services/FpsOverlay.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,7 +33,7 @@ void UserManager::UpdateData() {
     UserData& data = userData();
     data.lastlogin = tw::DateTime::Now();
     ConverMapData();
-    if (FPS::inst) FPS::inst->showFps = data.showfps;
+    if (FpsOverlay::inst) FpsOverlay::inst->ShowFps(data.showfps);
     ApplyVibration();
     AudioMixerManager* mixers = AudioMixerManager::inst;
     if (!mixers) {

@@ -1,7 +1,5 @@
 #include "resources/AsyncLoader.h"
 
-#include "boot/GameJsonMain.h"
-#include "boot/globalData.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Sha256.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Image.h"
 #include "resources/AsyncExtensionTask.h"
 #include "resources/Functions.h"
+#include "resources/ResourceManifest.h"
+#include "resources/globalData.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -65,7 +65,7 @@ void AsyncLoader::InitAsyncLoader() {
 }
 
 tw::Task<WebRequestPtr> AsyncLoader::ResLoader(std::string name) {
-    GameJsonMain* manifest = GameJsonMain::inst;
+    const ResourceManifest* manifest = ResourceManifest::inst;
     if (!manifest) {
         tw::Log::Error("ResLoader: there is no resource manifest to look up " + name);
         co_return nullptr;
@@ -85,10 +85,7 @@ tw::Task<WebRequestPtr> AsyncLoader::ResLoader(std::string name) {
 tw::Task<WebRequestPtr> AsyncLoader::FallbackLoader(std::string name, int32_t wanted) {
     // Cached versions below the wanted one and above the packaged one, newest first, then the packaged one.
     std::optional<int32_t> packaged;
-    if (const GameJsonMain* manifest = GameJsonMain::inst) {
-        auto it = manifest->packagedHotres.find(name);
-        if (it != manifest->packagedHotres.end()) packaged = it->second;
-    }
+    if (const ResourceManifest* manifest = ResourceManifest::inst) packaged = manifest->PackagedVersion(name);
     std::vector<int32_t> cached;
     std::error_code ec;
     for (const auto& folder : std::filesystem::directory_iterator(tw::AppFolders::appDataPath(), ec)) {
@@ -391,12 +388,12 @@ void AsyncLoader::SaveFile(const std::string& path, const std::vector<uint8_t>& 
 }
 
 std::string AsyncLoader::ExpectedDigest(const std::string& path) {
-    const GameJsonMain* manifest = GameJsonMain::inst;
+    const ResourceManifest* manifest = ResourceManifest::inst;
     size_t slash = path.find('/');
     if (!manifest || path.empty() || path[0] != 'V' || slash == std::string::npos) return {};
-    auto it = manifest->StreamResDict.find(path.substr(slash + 1));
-    if (it == manifest->StreamResDict.end() || it->second.downloadurl() != path) return {};
-    return it->second.sha256;
+    const StreamAssetVer* entry = manifest->Find(path.substr(slash + 1));
+    if (!entry || entry->downloadurl() != path) return {};
+    return entry->sha256;
 }
 
 void AsyncLoader::CheckCached(const WebRequestPtr& local, const std::string& path, const std::string& digest,

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "services/Gestures.h"
+#include "platform/input/Gestures.h"
 
 #include <memory>
 
@@ -21,23 +21,23 @@ public:
     void InitPanGesture();
     void InitLongPressGesture();
 
-    void TapGestureCallback(GestureRecognizer& gesture);
-    void PanGestureCallback(GestureRecognizer& gesture);
-    void ScaleGestureCallback(GestureRecognizer& gesture);
-    void SwipeGestureCallback(GestureRecognizer& gesture);
-    void LongPressGestureCallback(GestureRecognizer& gesture);
+    void TapGestureCallback(tw::GestureRecognizer& gesture);
+    void PanGestureCallback(tw::GestureRecognizer& gesture);
+    void ScaleGestureCallback(tw::GestureRecognizer& gesture);
+    void SwipeGestureCallback(tw::GestureRecognizer& gesture);
+    void LongPressGestureCallback(tw::GestureRecognizer& gesture);
 
     void OnDestroy() override;
 
-    tw::Ref<FingerGestures> finger;
-    std::shared_ptr<TapGesture> tapGesture;
-    std::shared_ptr<PanGesture> panGesture;
-    std::shared_ptr<ScaleGesture> scaleGesture;
-    std::shared_ptr<SwipeGesture> swipeGesture;
-    std::shared_ptr<LongPressGesture> longPressGesture;
+    tw::Ref<tw::FingerGestures> finger;
+    std::shared_ptr<tw::TapGesture> tapGesture;
+    std::shared_ptr<tw::PanGesture> panGesture;
+    std::shared_ptr<tw::ScaleGesture> scaleGesture;
+    std::shared_ptr<tw::SwipeGesture> swipeGesture;
+    std::shared_ptr<tw::LongPressGesture> longPressGesture;
 
 private:
     // Subscribes the handler and adds the recognizer to `finger`.
     template <class G>
-    void Attach(const std::shared_ptr<G>& gesture, void (InputManager::*handler)(GestureRecognizer&));
+    void Attach(const std::shared_ptr<G>& gesture, void (InputManager::*handler)(tw::GestureRecognizer&));
 };

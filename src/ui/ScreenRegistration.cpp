@@ -5,7 +5,6 @@
 #include "ui/IconLabel.h"
 #include "ui/LangText.h"
 #include "ui/MapGridAdapter.h"
-#include "ui/SwitchKnob.h"
 #include "ui/UIEgg.h"
 #include "ui/UIFinish.h"
 #include "ui/UIGame.h"
@@ -13,6 +12,7 @@
 #include "ui/UIMain.h"
 #include "ui/UIMap.h"
 #include "ui/UIMapOne.h"
+#include "ui/UIScreens.h"
 #include "ui/UISetting.h"
 #include "ui/UIStarFlying.h"
 #include "ui/UIStarOne.h"
@@ -30,7 +30,7 @@ void RegisterScreenComponents() {
     tw::ComponentRegistry::Add<UISetting>("UISetting");
     tw::ComponentRegistry::Add<EggManager>("EggManager");
     tw::ComponentRegistry::Add<UIEgg>("UIEgg");
-    tw::ComponentRegistry::Add<SwitchKnob>("SwitchKnob");
     tw::ComponentRegistry::Add<IconLabel>("IconLabel");
     tw::ComponentRegistry::Add<LangText>("LangText");
+    UIScreens::Install();
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // UIMain, UIHome, UIMap, MapGridAdapter, UIMapOne, UIGame, UIStarOne, UIStarFlying, UIFinish, UISetting,
-// EggManager, UIEgg, SwitchKnob, IconLabel. Call once at start, after the UI components.
+// EggManager, UIEgg, IconLabel; and makes the screens the ones the level controller opens.
+// Call once at start, after the UI components.
 void RegisterScreenComponents();

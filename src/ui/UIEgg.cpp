@@ -1,14 +1,14 @@
 #include "ui/UIEgg.h"
 
-#include "diagnostics/FPS.h"
 #include "gameplay/GameManager.h"
 #include "progress/UserManager.h"
 #include "resources/Language.h"
+#include "services/FpsOverlay.h"
 
 namespace {
 
 bool fpsShown() {
-    if (FPS::inst) return FPS::inst->showFps;
+    if (FpsOverlay::inst) return FpsOverlay::inst->fpsShown();
     return UserManager::inst && UserManager::inst->userData().showfps;
 }
 
@@ -26,7 +26,7 @@ void UIEgg::Refresh() {
 
 void UIEgg::OnFps() {
     const bool now = !fpsShown();
-    if (FPS::inst) FPS::inst->showFps = now;
+    if (FpsOverlay::inst) FpsOverlay::inst->ShowFps(now);
     if (UserManager::inst) UserManager::inst->SetFps(now);
     Refresh();
 }

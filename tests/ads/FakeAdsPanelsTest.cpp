@@ -3,7 +3,7 @@
 #include "ads/FakeAdsPanels.h"
 
 #include "diagnostics/SampleFixture.h"
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 
 #include <string>
 #include <vector>

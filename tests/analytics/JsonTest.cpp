@@ -81,7 +81,7 @@ TEST(JsonSerializeTest, NumbersReadBackExactlyWithTheFewestDigits) {
     for (double v : {0.1, 123.456, 5e-324, 1.7976931348623157e308, 2.0 / 3.0, 100.0, 1234567890123456789.0}) {
         std::string text = Json::Number(v);
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
-        char fewer[64];
+        char fewer[512];
         // Significant digits: leading zeros do not count.
         int digits = 0;
         for (char ch : text.substr(0, text.find('e')))

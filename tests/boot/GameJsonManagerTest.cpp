@@ -1,6 +1,6 @@
 #include "boot/GameJsonMain.h"
-#include "boot/globalData.h"
-#include "boot/globalMain.h"
+#include "resources/globalData.h"
+#include "resources/globalMain.h"
 #include "platform/log/Log.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"reboot/ui/uimain.ui", true, 1, "V1/reboot/ui/uimain.ui"}}},
         MergeCase{"other_keys_ignored", R"({"hotres": {"a": 1}, "extra": [1, 2]})", R"({"hotres": {"a": -1}, "x": 1})",
                   {{"a", true, 1, "V1/a"}}}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<MergeCase>& test) { return std::string(test.param.label); });
 
 class ManifestTest : public ::testing::Test {
 protected:
@@ -117,7 +117,7 @@ TEST_F(ManifestTest, AMalformedHotUpdateTextIsIgnoredSoThePackagedManifestServes
 }
 
 TEST_F(ManifestTest, AMalformedPackagedTextEndsStartUp) {
-    for (const std::string& build : {"", "oops", R"({"nohotres": {}})", R"({"hotres": {"a": "1"}})"}) {
+    for (const char* build : {"", "oops", R"({"nohotres": {}})", R"({"hotres": {"a": "1"}})"}) {
         GameJsonMain manifest;
         EXPECT_THROW(manifest.InitGameJsonManager(build, ""), tw::JsonError) << build;
     }
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", kC}}, 5},
         DigestCase{"malformed_packaged_digests_never_stop_the_start", Doc(R"({"a": 1})", R"({"a": [1]})"), "",
                    {{"a", ""}}, 1}),
-    [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<DigestCase>& test) { return std::string(test.param.label); });
 
 TEST_F(ManifestTest, DigestsOfAnIgnoredHotUpdateTextAreIgnoredWithIt) {
     GameJsonMain manifest;

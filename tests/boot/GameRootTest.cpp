@@ -1,5 +1,5 @@
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"

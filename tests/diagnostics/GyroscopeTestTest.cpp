@@ -159,7 +159,9 @@ TEST_F(GyroscopeTestScene, GuiPrintsTheSensorsValuesInFiveLines) {
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(tw::DebugText::Queued()[i].text, lines[i]);
         EXPECT_EQ(tw::DebugText::Queued()[i].lineHeight, 40.f);
-        if (i) EXPECT_GT(tw::DebugText::Queued()[i].y, tw::DebugText::Queued()[i - 1].y + 40.f) << "one below the other";
+        if (i) {
+            EXPECT_GT(tw::DebugText::Queued()[i].y, tw::DebugText::Queued()[i - 1].y + 40.f) << "one below the other";
+        }
     }
 }
 

@@ -102,7 +102,9 @@ TEST_F(SampleSettingsTest, OnlyValuesOfTheRightShapeAreTaken) {
         std::string value = std::string(c.item).substr(std::string(c.item).find('=') + 1);
         for (auto& line : log.lines())
             EXPECT_EQ(line.text.find(value), std::string::npos) << "a value was logged: " << line.text;
-        if (!*c.taken) EXPECT_TRUE(log.contains(tw::LogLevel::Warning, c.key)) << c.item;
+        if (!*c.taken) {
+            EXPECT_TRUE(log.contains(tw::LogLevel::Warning, c.key)) << c.item;
+        }
     }
     SampleSettings::Reset();
     SampleSettings::Apply({"adjust.appSecret=11,22,33,44"});

@@ -1,4 +1,4 @@
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"

@@ -5,7 +5,7 @@
 #include "boot/GameRoot.h"
 #include "boot/SplashADSample.h"
 #include "boot/UIWorkError.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/GameObject.h"
@@ -391,6 +391,6 @@ TEST_P(HostileContentTest, NothingOutsideTheAppDataChangesAndTheStartEndsAsDesig
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileContentTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 } // namespace

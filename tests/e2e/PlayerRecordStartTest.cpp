@@ -14,7 +14,7 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
 #include "platform/native/SimulatedSdk.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/Language.h"
@@ -124,7 +124,9 @@ TEST_F(PlayerRecordStart, OddRecordsStartToTheHomeScreenAndKeepWhatCanBeKept) {
         EXPECT_LE(GameManager::inst->lastlv, LevelCFG::MaxId);
         UserDataManager::inst->Save(true);
         EXPECT_EQ(std::filesystem::exists(recordPath() + ".unreadable"), c.kept);
-        if (c.kept) EXPECT_EQ(test::ReadFile(recordPath() + ".unreadable"), c.bytes);
+        if (c.kept) {
+            EXPECT_EQ(test::ReadFile(recordPath() + ".unreadable"), c.bytes);
+        }
         restartGame();
     }
 }
@@ -224,7 +226,9 @@ TEST_F(PlayerRecordStart, WithEveryLevelDoneTheScreensSaySoAndNothingIsLocked) {
         if (!holder || !holder->mapone) continue;
         ++cells;
         EXPECT_FALSE(holder->mapone->imgNew->gameObject().activeSelf()) << "level " << holder->mapone->idx;
-        if (holder->mapone->imgCurrent) EXPECT_FALSE(holder->mapone->imgCurrent->gameObject().activeSelf());
+        if (holder->mapone->imgCurrent) {
+            EXPECT_FALSE(holder->mapone->imgCurrent->gameObject().activeSelf());
+        }
     }
     EXPECT_GT(cells, 0);
 

@@ -3,7 +3,7 @@
 // leaves a game on the earlier one working until its next start picks the new one up. Each start is bounded in
 // frames and in wall-clock time.
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "content/Publish.h"
 #include "content/Serve.h"
 #include "gameplay/GameManager.h"

@@ -2,7 +2,7 @@
 // home screen's start, the finish screen's next, the level map for levels already passed), headless on the
 // manual clock. After every round the live heap and the engine's object counts are taken: after the warm-up
 // they must stay where they are.
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/audio/AudioSystem.h"
@@ -12,11 +12,13 @@
 #include "platform/core/World.h"
 #include "platform/io/Web.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/ui/UIInput.h"
+#include "platform/ui/UISystem.h"
 #include "resources/AsyncLoader.h"
 #include "support/HeapUsage.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "ui/UIHome.h"
 
 #include <cstdio>
@@ -41,8 +43,13 @@ protected:
         // As the headless app runs: audio on the engine clock, no device.
         audio = std::make_unique<tw::AudioSystem>(tw::AudioOutput::None);
         engine->addModule(audio.get());
+        // The autopilot presses the screens' buttons with touches, as the app feeds them to the UI.
+        tw::UISystem::Main().reset();
+        engine->addModule(&tw::UIInput::Main());
     }
     void TearDown() override {
+        engine->removeModule(&tw::UIInput::Main());
+        tw::UISystem::Main().reset();
         engine.reset();
         audio.reset();
         WholeGameFixture::TearDown();

@@ -2,7 +2,7 @@
 // never over the home screen when it loads later, and the splash's subscription ends with the splash.
 #include "ads/AdsManager.h"
 #include "boot/SplashADSample.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/native/JavaBridge.h"

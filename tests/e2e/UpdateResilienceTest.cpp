@@ -5,7 +5,7 @@
 #include "boot/GameRoot.h"
 #include "boot/SplashADSample.h"
 #include "boot/UIWorkError.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "content/Serve.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
@@ -219,7 +219,9 @@ TEST_F(UpdateResilienceTest, AReleaseIsAdoptedOnlyWhenVerifiedAndABadOneLeavesTh
             online ? serve() : offline();
             restart();
             ASSERT_EQ(start(), End::Home) << c.what;
-            if (online) EXPECT_TRUE(log.contains(LogLevel::Warning, c.warning)) << c.what;
+            if (online) {
+                EXPECT_TRUE(log.contains(LogLevel::Warning, c.warning)) << c.what;
+            }
             // Release 2 stays in force, online and offline.
             EXPECT_EQ(tw::Prefs::GetInt("gamejsonver", 0), 2) << c.what;
             EXPECT_EQ(*tw::files::ReadText(*appData / "main/game.json"), adopted) << c.what;

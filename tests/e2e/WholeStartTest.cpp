@@ -6,7 +6,7 @@
 #include "boot/UIWorkError.h"
 #include "platform/core/GameObject.h"
 #include "platform/tasks/Time.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/Scene.h"
@@ -201,7 +201,9 @@ TEST_F(WholeStartTest, TheBarClimbsInSevenStepsOfAtLeastTenMillisecondsBeforeAny
     for (size_t k = 0; k < steps.size(); ++k) {
         EXPECT_NEAR(steps[k].value, 0.8f / 7.f * static_cast<float>(k + 1), 1e-5f) << k;
         EXPECT_FALSE(steps[k].handedOut) << k;
-        if (k > 0) EXPECT_GE(steps[k].time - steps[k - 1].time, 0.010 - 1e-9) << k;
+        if (k > 0) {
+            EXPECT_GE(steps[k].time - steps[k - 1].time, 0.010 - 1e-9) << k;
+        }
     }
     EXPECT_NEAR(watch->samples.back().value, 1.f, 1e-6f);
 }

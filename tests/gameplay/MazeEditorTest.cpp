@@ -325,7 +325,9 @@ TEST(MapDataText, TheProblemsOfAMaze) {
         MapData map;
         map.rows = c.rows;
         EXPECT_EQ(map.Problem().rfind(c.problem, 0), 0u) << c.rows[0] << " -> " << map.Problem();
-        if (!*c.problem) EXPECT_EQ(map.Problem(), "");
+        if (!*c.problem) {
+            EXPECT_EQ(map.Problem(), "");
+        }
     }
 }
 

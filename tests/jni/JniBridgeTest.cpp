@@ -70,14 +70,14 @@ TEST_F(JniBridgeTest, MessagesFromJavaReachTheAdComponentBetweenFrames) {
 
 TEST_F(JniBridgeTest, MessagesSentFromAJavaThreadArriveInOrderOnTheMainThread) {
     AdsManager* a = createAds();
-    Strings events;
-    a->onRewardOpen.AddListener([&] { events.push_back("open"); });
-    a->onRewardComplete.AddListener([&] { events.push_back("complete"); });
+    Strings heard;
+    a->onRewardOpen.AddListener([&] { heard.push_back("open"); });
+    a->onRewardComplete.AddListener([&] { heard.push_back("complete"); });
     a->ShowRewardVideo("rv1");
     tw::JavaBridge::FindClass("com.velmor.ads.AdsManager").CallStatic("awaitPlayer");
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(heard.empty());
     step();
-    EXPECT_EQ(events, (Strings{"open", "complete"}));
+    EXPECT_EQ(heard, (Strings{"open", "complete"}));
 }
 
 TEST_F(JniBridgeTest, MissingClassesMethodsAndWrongArgumentsAreRefusedNotFatal) {

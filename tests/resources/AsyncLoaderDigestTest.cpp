@@ -1,7 +1,7 @@
 // The loader against a loopback content server whose answers can be damaged: downloads and cached files are
 // checked against the manifest's SHA-256 before they are used or kept.
 #include "boot/GameJsonMain.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Sha256.h"
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadCase{"truncated_twice_then_good", {kGood.substr(0, 9), kGood.substr(0, 20), kGood}, true, 3},
                       DownloadCase{"always_damaged", {"garbage"}, false, 3},
                       DownloadCase{"good_only_after_the_last_attempt", {"x", "y", "z", kGood}, false, 3}),
-    [](const ::testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<DownloadCase>& test) { return std::string(test.param.label); });
 
 TEST_F(AsyncLoaderDigestTest, ADamagedCachedFileIsRemovedFetchedAgainAndReplaced) {
     makeManifest();

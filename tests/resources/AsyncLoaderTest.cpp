@@ -1,5 +1,5 @@
 #include "boot/GameJsonMain.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/AppFolders.h"
 #include "platform/ui/Image.h"
@@ -431,7 +431,7 @@ TEST_F(AsyncLoaderTest, UnsafePathsAreNeverFetchedNorWrittenOutsideTheirFolder) 
     AppFolders::setPackagedDataPath(root + "/a/b/pkg");
     test::WriteFile(root + "/a/b/secret", "outside the packaged folder");
     test::WriteFile(root + "/a/b/app/keep", "inside");
-    for (const std::string& tempting : {"../../x", "x", "../secret"}) serve(tempting, "served");
+    for (const char* tempting : {"../../x", "x", "../secret"}) serve(tempting, "served");
     makeManifest(R"({"hotres": {}})", R"({"hotres": {"../../x": 1, "/abs/x": 2}})");
     const auto before = filesBelow(root);
 
@@ -454,7 +454,7 @@ TEST_F(AsyncLoaderTest, UnsafePathsAreNeverFetchedNorWrittenOutsideTheirFolder) 
     EXPECT_FALSE(await(jvg));
     auto secret = loader->packagedLoader("../secret");
     EXPECT_EQ(await(secret), nullptr);
-    for (const std::string& name : {"../../x", "/abs/x"}) {
+    for (const char* name : {"../../x", "/abs/x"}) {
         auto byName = loader->ResLoader(name);
         EXPECT_EQ(await(byName), nullptr) << name;
     }

@@ -1,7 +1,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputFixture.h"
 #include "platform/render/Screen.h"
-#include "services/Gestures.h"
+#include "platform/input/Gestures.h"
 #include "services/InputManager.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "app/SdkNames.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/io/AppFolders.h"
@@ -45,6 +46,7 @@ void EngineFixture::SetUp() {
     ModuleOptions options;
     options.clock = &clock;
     options.modules = Modules::Events | Modules::Web | Modules::NativeMessages;
+    SimulatedSdk::SetGameNames(GameSdkNames());
     modules = std::make_unique<StandardModules>(options);
     events = modules->events();
     engine = std::make_unique<Engine>(clock);

@@ -3,7 +3,7 @@
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "boot/GameRoot.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"

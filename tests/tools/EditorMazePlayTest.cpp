@@ -2,7 +2,7 @@
 #include "ToolTestSupport.h"
 #include "content/Build.h"
 #include "content/Manifest.h"
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/Files.h"

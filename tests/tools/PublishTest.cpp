@@ -228,8 +228,8 @@ TEST(ManifestDiffText, NamesAVersionWhoseBytesChangedWithoutANewVersion) {
 }
 
 TEST(ManifestDiffText, ListsChangedAddedAndRemovedResources) {
-    Manifest a{3, {{"x", 1}, {"y", 2}, {"gone", 1}}};
-    Manifest b{4, {{"x", 1}, {"y", 3}, {"new", 1}}};
+    Manifest a{3, {{"x", 1, {}}, {"y", 2, {}}, {"gone", 1, {}}}};
+    Manifest b{4, {{"x", 1, {}}, {"y", 3, {}}, {"new", 1, {}}}};
     EXPECT_EQ(DescribeDiff(DiffManifests(a, b)), "HotProject 3 -> 4\n~ y  V2 -> V3\n+ new  V1\n- gone  V1\n");
     EXPECT_EQ(DescribeDiff(DiffManifests(a, a)), "manifests are identical\n");
 }
@@ -249,7 +249,9 @@ TEST_F(PublishFixture, APublishedPathNeverChangesItsBytes) {
     EXPECT_EQ(second.manifest.hotProject, first.manifest.hotProject + 1);
     std::map<std::string, Bytes> now = ReadTree(folder);
     for (const auto& [path, bytes] : published)
-        if (path != "game.json") EXPECT_EQ(now.at(path), bytes) << path << " was rewritten";
+        if (path != "game.json") {
+            EXPECT_EQ(now.at(path), bytes) << path << " was rewritten";
+        }
     EXPECT_EQ(ReadText(folder / "V3/reboot/raw/a.bin"), "cccc");
 
     // The same content once more changes nothing at all, HotProject included.

@@ -118,7 +118,9 @@ TEST_F(ServeFixture, InjectsEveryFaultOnlyWhereAsked) {
             EXPECT_EQ(received.size(), DataBytes().size());
             EXPECT_NE(received, DataBytes());
         }
-        if (c.fault == Fault::Hang) EXPECT_GE(elapsed, std::chrono::milliseconds(50));
+        if (c.fault == Fault::Hang) {
+            EXPECT_GE(elapsed, std::chrono::milliseconds(50));
+        }
         server->Stop();
         EXPECT_TRUE(Logged(std::string("fault=") + std::string(FaultName(c.fault))));
     }

@@ -128,7 +128,9 @@ protected:
 TEST_F(ScreensGui, EveryScreenIsDrawn) {
     // Home: the level waiting to be played.
     auto home = shoot("screen-home.png");
-    if (realArt) EXPECT_LT(distance(at(home, leftInside("Home/Safe/PlayPulse/BtnStart", 24)), *ParseColor("#2BC4A0")), 0.25f);
+    if (realArt) {
+        EXPECT_LT(distance(at(home, leftInside("Home/Safe/PlayPulse/BtnStart", 24)), *ParseColor("#2BC4A0")), 0.25f);
+    }
 
     // The level on a phone held the other way.
     shoot("screen-home-landscape.png", 1920, 1080);
@@ -158,7 +160,9 @@ TEST_F(ScreensGui, EveryScreenIsDrawn) {
     GameManager::inst->Finish();
     run(1500, 10);
     auto finish = shoot("screen-finish.png");
-    if (realArt) EXPECT_LT(distance(at(finish, leftInside("Finish/Panel/BtnNext", 24)), *ParseColor("#2BC4A0")), 0.25f);
+    if (realArt) {
+        EXPECT_LT(distance(at(finish, leftInside("Finish/Panel/BtnNext", 24)), *ParseColor("#2BC4A0")), 0.25f);
+    }
     tap(ui("Finish/Panel/BtnNext"));
     waitForMaze();
 

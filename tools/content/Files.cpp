@@ -72,10 +72,10 @@ void ReplaceTree(const fs::path& target, const std::vector<TreeFile>& files) {
     fs::remove_all(old, ec);
 
     for (const TreeFile& file : files) {
-        fs::path target = temp / fs::path(file.path);
-        fs::create_directories(target.parent_path(), ec);
-        Check(ec, target.parent_path(), "create the folder");
-        WriteDurably(target, *file.bytes);
+        fs::path written = temp / fs::path(file.path);
+        fs::create_directories(written.parent_path(), ec);
+        Check(ec, written.parent_path(), "create the folder");
+        WriteDurably(written, *file.bytes);
     }
     fs::create_directories(temp, ec); // an empty content set still gives a folder
     Check(ec, temp, "create the folder");

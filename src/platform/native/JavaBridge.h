@@ -14,7 +14,7 @@ namespace tw {
 class JavaBackend {
 public:
     virtual ~JavaBackend() = default;
-    // A handle to the class, by its dotted name ("com.velmor.ads.AdsManager"); empty if there is none.
+    // A handle to the class, by its dotted name ("com.example.ads.AdsManager"); empty if there is none.
     virtual JavaObject findClass(const std::string& className) = 0;
     // The activity that hosts the game; empty if there is none.
     virtual JavaObject hostActivity() = 0;

@@ -96,7 +96,7 @@ std::string mismatch(const std::string& params, const JavaArgs& args) {
 
 } // namespace
 
-SimulatedSdk::Impl::Impl(Behaviour b, Timing t) : behaviour(b), timing(t), serial(nextSerial++) {
+SimulatedSdk::Impl::Impl(Behaviour b, Timing t) : behaviour(b), timing(t), names(gameNames()), serial(nextSerial++) {
     defineClasses();
     if (behaviour.nativeClasses) {
         activity = makeObject(kActivityClass);
@@ -225,6 +225,16 @@ std::string SimulatedSdk::RecordPath() {
 SimulatedSdk* SimulatedSdk::Installed() {
     return dynamic_cast<SimulatedSdk*>(&JavaBridge::Backend());
 }
+
+namespace {
+SimulatedSdk::GameNames& configuredNames() {
+    static SimulatedSdk::GameNames names;
+    return names;
+}
+} // namespace
+
+void SimulatedSdk::SetGameNames(GameNames names) { configuredNames() = std::move(names); }
+const SimulatedSdk::GameNames& SimulatedSdk::gameNames() { return configuredNames(); }
 
 SimulatedSdk::SimulatedSdk() : SimulatedSdk(Behaviour{}, Timing{}) {}
 SimulatedSdk::SimulatedSdk(Behaviour behaviour) : SimulatedSdk(behaviour, Timing{}) {}

@@ -1,11 +1,11 @@
-// The desktop stand-in for the maker's native SDK. It implements the four Java classes the game uses
-// (com.velmor.ads.AdsManager, com.velmor.analytics.Analytics, com.velmor.analytics.thinking.ThinkingManager,
-// com.velmor.tools.CommonUtils) and the host activity, checks every call's argument types as Java would,
-// records each call (log line and one JSON object per line in "sdk_calls.jsonl" in the app data folder),
-// answers the availability questions, and sends the messages a real ad network would, with delays on the
-// engine's unscaled clock, to the scene object "AdsManager" between frames.
+// The desktop stand-in for the maker's native SDK. It implements the four Java classes the game uses (an ad
+// manager, an analytics class, an event tracker and device utilities, under the names the game gives at
+// start-up) and the host activity, checks every call's argument types as Java would, records each call (log
+// line and one JSON object per line in "sdk_calls.jsonl" in the app data folder), answers the availability
+// questions, and sends the messages a real ad network would, with delays on the engine's unscaled clock, to
+// the game's receiving scene object between frames.
 //
-// Recorded line: {"time":1.25,"frame":75,"class":"com.velmor.ads.AdsManager","method":"showSplash",
+// Recorded line: {"time":1.25,"frame":75,"class":"com.example.ads.AdsManager","method":"showSplash",
 //                 "static":false,"args":[{"object":"android.app.Activity"}],"result":null}
 // ("error" is added when the call was refused). Arguments and results are JSON values; object handles are
 // {"object": class name}.
@@ -54,7 +54,18 @@ public:
 
     static constexpr const char* kActivityClass = "android.app.Activity";
     static constexpr const char* kContextClass = "android.app.Application";
-    static constexpr const char* kReceiver = "AdsManager";
+    // The game's side of the SDK: the dotted Java class names it calls and the scene object that receives the
+    // SDK's messages. The game gives them once at start-up, before it makes a simulated SDK; an SDK made
+    // without them has the host activity only.
+    struct GameNames {
+        std::string adsClass;       // the ad manager, reached through its static "instance"
+        std::string analyticsClass; // the analytics class, through "instance"
+        std::string trackerClass;   // the event tracker, through "instance"
+        std::string utilsClass;     // device and app utilities, static calls
+        std::string receiver;       // the scene object the ad and device messages go to
+    };
+    static void SetGameNames(GameNames names);
+    static const GameNames& gameNames();
 
     // "normal", "no-fill", "init-fail" or "no-native"; false for anything else.
     static bool ParseBehaviour(const std::string& mode, Behaviour& out);

@@ -23,7 +23,7 @@ void SimulatedSdk::Impl::sendImpression(double at, const std::string& adType, co
     data["instanceID"] = "sim-" + adType + "-" + std::to_string(impressions);
     data["ecpm"] = "0.00";
     data["scenes"] = scenes;
-    send(at, kReceiver, "ImpressionCallback", WriteJson(data));
+    send(at, names.receiver, "ImpressionCallback", WriteJson(data));
 }
 
 void SimulatedSdk::Impl::requestAd(Ad& ad, double at, double loadMs, const char* requesting, const char* loaded,
@@ -75,9 +75,9 @@ void SimulatedSdk::Impl::defineClasses() {
         "", [this](const JavaArgs&) -> JavaValue { return context; }};
     classes[kContextClass];
 
-    // ---- com.velmor.ads.AdsManager ----
-    auto& ads = classes["com.velmor.ads.AdsManager"];
-    ads.statics["instance"] = singleton("com.velmor.ads.AdsManager");
+    // ---- the ad manager ----
+    auto& ads = classes[names.adsClass];
+    ads.statics["instance"] = singleton(names.adsClass);
     ads.methods["initAds"] = {"A", [this](const JavaArgs&) {
                                   if (initRequested) return kVoid;
                                   initRequested = true;
@@ -88,9 +88,9 @@ void SimulatedSdk::Impl::defineClasses() {
                                   }
                                   callback(at, "INIT_SUCCEED", [this](double t) {
                                       initialised = true;
-                                      send(t, kReceiver, "GetIDCallback", "38400000-8cf0-11bd-b23e-10b96e40000d");
-                                      send(t, kReceiver, "AnalyticsCallback", "Organic");
-                                      send(t, kReceiver, "ReyunAttributionCallback",
+                                      send(t, names.receiver, "GetIDCallback", "38400000-8cf0-11bd-b23e-10b96e40000d");
+                                      send(t, names.receiver, "AnalyticsCallback", "Organic");
+                                      send(t, names.receiver, "ReyunAttributionCallback",
                                            "{\"channel\":\"organic\",\"campaign\":\"\"}");
                                       // The network loads a splash by itself after start, then the other kinds.
                                       requestSplash(t);
@@ -189,9 +189,9 @@ void SimulatedSdk::Impl::defineClasses() {
     ads.methods["setSubChannel"] = {"S", nothing()};
     ads.methods["showAppDialog"] = {"Z", nothing()};
 
-    // ---- com.velmor.analytics.Analytics ----
-    auto& an = classes["com.velmor.analytics.Analytics"];
-    an.statics["instance"] = singleton("com.velmor.analytics.Analytics");
+    // ---- the analytics class ----
+    auto& an = classes[names.analyticsClass];
+    an.statics["instance"] = singleton(names.analyticsClass);
     for (const char* m :
          {"logAdjustEvent", "setTrackingEvent", "setThinkingDataVisitorID", "setThinkingDataUserID",
           "setThinkingDataUserSuperProperty", "unSetThinkingDataUserSuperProperty", "logThinkingDataTimeEvent",
@@ -214,9 +214,9 @@ void SimulatedSdk::Impl::defineClasses() {
     an.methods["setThinkingDataLogout"] = {"", nothing()};
     an.methods["deleteThinkingDataUser"] = {"", nothing()};
 
-    // ---- com.velmor.analytics.thinking.ThinkingManager ----
-    auto& tm = classes["com.velmor.analytics.thinking.ThinkingManager"];
-    tm.statics["instance"] = singleton("com.velmor.analytics.thinking.ThinkingManager");
+    // ---- the event tracker ----
+    auto& tm = classes[names.trackerClass];
+    tm.statics["instance"] = singleton(names.trackerClass);
     tm.methods["initThinkingData"] = {"CSSS", nothing()};
     tm.methods["logLaunchEventWithType"] = {"SSS", nothing()};
     tm.methods["logPageViewBeginEventWithPage"] = {"SS", nothing()};
@@ -234,8 +234,8 @@ void SimulatedSdk::Impl::defineClasses() {
     tm.methods["updateTrackerNetwork"] = {"SSSS", nothing()};
     tm.methods["getDistinctId"] = {"", text("sim-distinct-0001")};
 
-    // ---- com.velmor.tools.CommonUtils (static) ----
-    auto& cu = classes["com.velmor.tools.CommonUtils"];
+    // ---- the device utilities (static) ----
+    auto& cu = classes[names.utilsClass];
     // Sharing and saving answer the named scene object's operation later.
     auto answering = [this](std::string params) {
         return Method{params, [this](const JavaArgs& a) {
@@ -268,6 +268,8 @@ void SimulatedSdk::Impl::defineClasses() {
     cu.statics["downloadApk"] = {"S", nothing()};
     cu.statics["openChinaShop"] = {"CSS", nothing()};
     cu.statics["showToast"] = {"AS", nothing()};
+    // A class the game did not name is no class.
+    classes.erase("");
 }
 
 } // namespace tw

@@ -28,7 +28,7 @@ struct SimulatedSdk::Impl {
     };
     class SimRef final : public JavaObject::Ref {
     public:
-        SimRef(uint64_t owner, std::string cls, bool isClass) : owner(owner), cls(std::move(cls)), klass(isClass) {}
+        SimRef(uint64_t serial, std::string name, bool isClass) : owner(serial), cls(std::move(name)), klass(isClass) {}
         std::string className() const override { return cls; }
         bool isClass() const override { return klass; }
         uint64_t owner;
@@ -70,12 +70,13 @@ struct SimulatedSdk::Impl {
     void send(double at, const std::string& object, const std::string& method, std::optional<std::string> text,
               std::function<void(double)> then = {});
     void callback(double at, const std::string& message, std::function<void(double)> then = {}) {
-        send(at, kReceiver, "Callback", message, std::move(then));
+        send(at, names.receiver, "Callback", message, std::move(then));
     }
     double after(double at, double ms) const { return at + ms / 1000.0; }
 
     Behaviour behaviour;
     Timing timing;
+    GameNames names;
     uint64_t serial;
     std::map<std::string, ClassDef> classes;
     std::map<std::string, JavaObject> classHandles;

@@ -8,6 +8,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SwitchKnob.h"
 #include "platform/ui/Text.h"
 
 namespace tw {
@@ -25,6 +26,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Add<Outline>("Outline");
     ComponentRegistry::Add<Button>("Button");
     ComponentRegistry::Add<Toggle>("Toggle");
+    ComponentRegistry::Add<SwitchKnob>("SwitchKnob");
     ComponentRegistry::Add<Slider>("Slider");
     ComponentRegistry::Add<InputField>("InputField");
     ComponentRegistry::Add<GridScrollView>("GridScrollView");

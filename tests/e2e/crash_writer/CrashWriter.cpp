@@ -11,7 +11,7 @@
 //   done                           all rounds ran; exits 0
 // Usage: tiltwise_crash_writer APP_DATA CONTENT_SERVER_ROOT MANIFEST_FILE ROUNDS SEED_LEVEL [LOG_FILE]
 #include "boot/GameJsonMain.h"
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 #include "platform/core/Engine.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"

@@ -57,7 +57,7 @@ TEST(WavDecoding, SkipsOtherChunksHonoursPaddingAndReadsExtensibleFormats) {
 
 TEST(WavDecoding, ACutFileKeepsItsWholeFrames) {
     auto bytes = MakeWav(1, 2, 16, 8000, Le16({1, 2, 3, 4, 5, 6}));
-    bytes.resize(bytes.size() - 3); // the last frame loses three of its four bytes
+    bytes.erase(bytes.end() - 3, bytes.end()); // the last frame loses three of its four bytes
     auto clip = AudioClip::FromBytes(bytes, "cut");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->data(), (std::vector<int16_t>{1, 2, 3, 4}));

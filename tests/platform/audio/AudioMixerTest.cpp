@@ -17,7 +17,9 @@ TEST(AudioMixerLevels, DecibelsTurnIntoLinearGainWithSilenceAtTheBottom) {
     const Case cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {20, 10}, {-80, 0}, {-120, 0}};
     for (const auto& c : cases) {
         EXPECT_NEAR(DecibelsToLinear(c.db), c.linear, 1e-5f) << c.db;
-        if (c.linear > 0) EXPECT_NEAR(LinearToDecibels(c.linear), c.db, 1e-3f);
+        if (c.linear > 0) {
+            EXPECT_NEAR(LinearToDecibels(c.linear), c.db, 1e-3f);
+        }
     }
     EXPECT_EQ(LinearToDecibels(0.f), -80.f);
 }

@@ -104,7 +104,9 @@ TEST_F(WebTest, TheTimeOutRunsOnTheWallClockWhateverTheGameClockDoes) {
     const double startedAt = WebClient::WallSeconds();
     // Minutes of game time in a few frames: the request is still waiting for its server.
     for (int i = 0; i < 10; ++i) step(60000);
-    if (WebClient::WallSeconds() - startedAt < 0.25) EXPECT_FALSE(r->isDone());
+    if (WebClient::WallSeconds() - startedAt < 0.25) {
+        EXPECT_FALSE(r->isDone());
+    }
     ASSERT_TRUE(finishFast(r, 5));
     EXPECT_GE(WebClient::WallSeconds() - startedAt, 0.3 - 1e-3);
     EXPECT_FALSE(r->success());
@@ -186,7 +188,9 @@ TEST_F(WebTest, ABodyOverTheLimitFailsTheRequestAndIsDropped) {
         ASSERT_TRUE(runUntil([&] { return r->isDone(); }, 20000)) << c.what;
         EXPECT_EQ(r->success(), c.error.empty()) << c.what;
         EXPECT_EQ(r->error(), c.error) << c.what;
-        if (!c.error.empty()) EXPECT_TRUE(r->bytes().empty()) << c.what;
+        if (!c.error.empty()) {
+            EXPECT_TRUE(r->bytes().empty()) << c.what;
+        }
     }
 }
 

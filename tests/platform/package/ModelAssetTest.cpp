@@ -173,7 +173,9 @@ TEST_F(ModelAssetTest, TrianglesTurnClockwiseAroundTheirNormals) {
             // Left-handed, fronts clockwise: cross(b - a, c - a) points out of the front.
             const glm::vec3 front = glm::cross(b - a, c - a);
             EXPECT_GT(glm::dot(front, (a + b + c) / 3.f - centre), 0.f) << m.name << " triangle " << i / 3 << " faces outwards";
-            if (flatFaces) EXPECT_GT(glm::dot(front, m.normals[m.indices[i]]), 0.f) << m.name << " triangle " << i / 3;
+            if (flatFaces) {
+                EXPECT_GT(glm::dot(front, m.normals[m.indices[i]]), 0.f) << m.name << " triangle " << i / 3;
+            }
         }
         for (size_t i = 0; i < m.positions.size(); ++i)
             EXPECT_GT(glm::dot(m.normals[i], m.positions[i] - centre), 0.f) << m.name << " normal " << i << " points outwards";

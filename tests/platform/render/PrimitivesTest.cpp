@@ -159,7 +159,9 @@ TEST_F(PrimitivesTest, BitmapTextMeasuresAndDrawsSmoothInk) {
     for (size_t i = 3; i < t->pixels().size(); i += 4) {
         solid += t->pixels()[i] == 255;
         edge += t->pixels()[i] > 0 && t->pixels()[i] < 255;
-        if (t->pixels()[i] > 0) EXPECT_EQ(t->pixels()[i - 3], 255) << "the ink is the text's colour";
+        if (t->pixels()[i] > 0) {
+            EXPECT_EQ(t->pixels()[i - 3], 255) << "the ink is the text's colour";
+        }
     }
     EXPECT_GT(solid, 50);
     EXPECT_GT(edge, 10) << "anti-aliased edges";

@@ -1,9 +1,11 @@
-#include "ui/SwitchKnob.h"
+#include "platform/ui/SwitchKnob.h"
 
 #include "platform/tasks/Time.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tw {
 
 void SwitchKnob::LateUpdate() {
     if (!toggle || !knob) return;
@@ -14,6 +16,8 @@ void SwitchKnob::LateUpdate() {
         x = target;
     }
     if (x == target) return;
-    const float step = slideSeconds > 0 ? std::fabs(onX - offX) * tw::Time::unscaledDeltaTime() / slideSeconds : 1e9f;
+    const float step = slideSeconds > 0 ? std::fabs(onX - offX) * Time::unscaledDeltaTime() / slideSeconds : 1e9f;
     x = x < target ? std::min(target, x + step) : std::max(target, x - step);
 }
+
+} // namespace tw

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace tw {
+
 enum class GestureState { Ready, Started, InProgress, Recognized, Failed };
 
 const char* GestureStateName(GestureState state);
@@ -29,7 +31,7 @@ public:
 
     GestureState state() const { return state_; }
     // The handlers of state changes.
-    tw::Event<GestureRecognizer&> OnStateChanged;
+    Event<GestureRecognizer&> OnStateChanged;
 
     // The tracked fingers' centre, where they started, and when; pixels and unscaled seconds.
     glm::vec2 position() const { return position_; }
@@ -38,7 +40,7 @@ public:
     int fingerCount() const { return static_cast<int>(fingers_.size()); }
 
     // One frame of touches, from the central component.
-    void Process(const std::vector<tw::Touch>& touches, double now);
+    void Process(const std::vector<Touch>& touches, double now);
 
     // Centimetres on this screen in pixels.
     static float ToPixels(float centimetres);
@@ -50,17 +52,17 @@ public:
 protected:
     // Called when fingers within the bounds come down on a Ready recognizer, with their touches; may change
     // the state.
-    virtual void OnBegin(const std::vector<tw::Touch>& tracked, double now) = 0;
+    virtual void OnBegin(const std::vector<Touch>& tracked, double now) = 0;
     // Called every frame while the gesture is under way, with the tracked touches of the frame (those that
     // ended this frame included) and the number of fingers down on the screen.
-    virtual void OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) = 0;
+    virtual void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) = 0;
     // Tells the handlers. A gesture that fails before it started ends silently: there is nothing to tell.
     void SetState(GestureState state);
     // Every frame of a continuous gesture: the handlers hear of each movement.
     void Continue();
     // Every tracked touch of the frame has ended (or is gone).
-    static bool AllEnded(const std::vector<tw::Touch>& tracked);
-    static bool AnyMovedFarther(const std::vector<tw::Touch>& tracked, glm::vec2 from, float centimetres);
+    static bool AllEnded(const std::vector<Touch>& tracked);
+    static bool AnyMovedFarther(const std::vector<Touch>& tracked, glm::vec2 from, float centimetres);
 
     glm::vec2 position_{0.f};
     glm::vec2 startPosition_{0.f};
@@ -79,8 +81,8 @@ public:
     float maxDuration = 1.0f;   // s; 0 for no limit
 
 protected:
-    void OnBegin(const std::vector<tw::Touch>& tracked, double now) override;
-    void OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) override;
+    void OnBegin(const std::vector<Touch>& tracked, double now) override;
+    void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) override;
 };
 
 enum SwipeDirection : unsigned { SwipeNone = 0, SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, SwipeDown = 8, SwipeAny = 15 };
@@ -100,8 +102,8 @@ public:
     float velocity() const { return velocity_; } // cm/s
 
 protected:
-    void OnBegin(const std::vector<tw::Touch>& tracked, double now) override;
-    void OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) override;
+    void OnBegin(const std::vector<Touch>& tracked, double now) override;
+    void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) override;
 
 private:
     // Sets direction_ and velocity_; whether the stroke so far is a swipe.
@@ -120,8 +122,8 @@ public:
     glm::vec2 delta() const { return delta_; }
 
 protected:
-    void OnBegin(const std::vector<tw::Touch>& tracked, double now) override;
-    void OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) override;
+    void OnBegin(const std::vector<Touch>& tracked, double now) override;
+    void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) override;
 
 private:
     glm::vec2 delta_{0.f};
@@ -140,11 +142,11 @@ public:
     float gapChange() const { return gap_ - startGap_; }
 
 protected:
-    void OnBegin(const std::vector<tw::Touch>& tracked, double now) override;
-    void OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) override;
+    void OnBegin(const std::vector<Touch>& tracked, double now) override;
+    void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) override;
 
 private:
-    static float Gap(const std::vector<tw::Touch>& tracked);
+    static float Gap(const std::vector<Touch>& tracked);
     float startGap_ = 0.f;
     float gap_ = 0.f;
     float delta_ = 0.f;
@@ -157,12 +159,12 @@ public:
     float moveTolerance = 0.5f; // cm
 
 protected:
-    void OnBegin(const std::vector<tw::Touch>& tracked, double now) override;
-    void OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) override;
+    void OnBegin(const std::vector<Touch>& tracked, double now) override;
+    void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) override;
 };
 
 // The central component: reads the engine's touches once a frame and feeds every recognizer added.
-class FingerGestures : public tw::Component {
+class FingerGestures : public Component {
 public:
     void Awake() override;
     // The shared instance, made on first use on a persistent object named "FingerGestures".
@@ -180,3 +182,5 @@ private:
     static inline FingerGestures* instance_ = nullptr;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 };
+
+} // namespace tw

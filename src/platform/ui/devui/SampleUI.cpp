@@ -1,4 +1,4 @@
-#include "diagnostics/SampleUI.h"
+#include "platform/ui/devui/SampleUI.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/Utf8.h"
@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SwitchKnob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,18 +77,6 @@ std::shared_ptr<tw::SpriteAtlas> makeShapes() {
     }
     return atlas;
 }
-
-// Moves the knob of a sample switch to the side its toggle is on.
-class ToggleKnob : public tw::Component {
-public:
-    tw::Ref<tw::Toggle> toggle;
-    float travel = 0.f;
-    void LateUpdate() override {
-        if (!toggle) return;
-        if (auto* r = gameObject().GetComponent<tw::RectTransform>())
-            r->anchoredPosition.x = toggle->isOn() ? travel : -travel;
-    }
-};
 
 const char* const kLatoFolder = "/usr/share/fonts/truetype/lato/";
 // Faces tried for characters Lato lacks: symbols first, then Chinese (the SDK samples' texts are Chinese).
@@ -278,9 +267,11 @@ tw::Toggle* MakeToggle(tw::GameObject* parent, const std::string& name, const st
     tw::GameObject* knob = tw::GameObject::Create("Knob", track);
     Place(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {68.f, 68.f});
     Disc(knob, colour::kPanel)->raycastTarget = false;
-    auto* slide = knob->AddComponent<ToggleKnob>();
+    auto* slide = knob->AddComponent<tw::SwitchKnob>();
     slide->toggle = toggle;
-    slide->travel = 38.f;
+    slide->knob = knob->GetComponent<tw::RectTransform>();
+    slide->offX = -38.f;
+    slide->onX = 38.f;
     toggle->SetIsOnWithoutNotify(on);
     return toggle;
 }

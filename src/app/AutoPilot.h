@@ -3,12 +3,22 @@
 // ball along it through the real physics. It starts each level, goes on to the next after a win, and prints
 // a line per level. After the last level it can start again from the first, choosing each level on the level
 // map as a player replaying old levels does.
+//
+// It plays as a player does: it reads what the game shows (the level controller's state, the screens) and acts
+// only through the tilt (its own tilt source) and touches on the screens' buttons, the level map's cells and
+// the map's scrolling. A game without its screens (the gameplay tests) has nothing to press: there it starts
+// and leaves levels through the level controller itself.
 #pragma once
 
-#include "gameplay/AutoPilotPlan.h"
+#include "app/AutoPilotPlan.h"
+#include "app/PilotFinger.h"
 #include "platform/core/Component.h"
 
 #include <functional>
+
+namespace tw {
+class Button;
+} // namespace tw
 #include <optional>
 #include <string>
 
@@ -41,8 +51,10 @@ public:
     static std::string Describe(const LevelResult& result);
 
 private:
-    enum class Phase { WaitLevel, Settle, Rolling, Finished, PickLevel };
+    enum class Phase { WaitLevel, Settle, Starting, Rolling, Finished, Leaving, PickLevel };
     bool readMaze();
+    // Presses the button when the finger is free; false when the button is not there to press.
+    bool press(const tw::Button* button);
     // One step of choosing `wanted_` on the level map; true once the level's load has begun.
     bool pickLevel();
     void steer();
@@ -61,4 +73,5 @@ private:
     int roundsDone_ = 0;
     int wanted_ = 0;
     int pickFrames_ = 0;
+    PilotFinger finger_;
 };

@@ -1,4 +1,4 @@
-#include "gameplay/AutoPilot.h"
+#include "app/AutoPilot.h"
 
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
@@ -13,7 +13,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/tasks/Time.h"
-#include "ui/MapGridAdapter.h"
+#include "platform/ui/GridScrollView.h"
+#include "platform/ui/Selectable.h"
 #include "ui/UIFinish.h"
 #include "ui/UIHome.h"
 #include "ui/UIMain.h"
@@ -144,7 +145,15 @@ void AutoPilot::finishLevel(bool won) {
     if (won) ++wins_;
 }
 
+bool AutoPilot::press(const tw::Button* button) {
+    const tw::GameObject* object = button ? &button->gameObject() : nullptr;
+    if (!PilotFinger::CentreOf(object)) return false;
+    if (!finger_.busy()) finger_.Tap(object);
+    return true;
+}
+
 void AutoPilot::Update() {
+    finger_.step();
     GameManager* gm = GameManager::inst;
     if (!gm) return;
     const double now = tw::Time::time();
@@ -165,12 +174,21 @@ void AutoPilot::Update() {
         }
         if (++settleFrames_ < 3 || !readMaze()) break;
         playedLevel_ = gm->lastlv;
-        // Press what a player presses: the home screen's start, else start the level directly.
-        if (UIHome::inst && UIHome::inst->shown()) UIHome::inst->OnStart();
-        else gm->Begin();
-        if (gm->GameStat != 2) break;
-        startedAt_ = now;
-        phase_ = Phase::Rolling;
+        phase_ = Phase::Starting;
+        [[fallthrough]];
+    case Phase::Starting:
+        gravity_ = {0, 0, -1};
+        if (gm->GameStat == 1 && gm->mapRoot) {
+            // Press what a player presses: the home screen's start; without screens, start the level directly.
+            const bool home = UIHome::inst && UIHome::inst->shown();
+            if (!(home && press(UIHome::inst->btnStart.get())) && !finger_.busy()) gm->Begin();
+        }
+        if (gm->GameStat == 2) {
+            startedAt_ = now;
+            phase_ = Phase::Rolling;
+        } else if (gm->GameStat != 1 || !gm->mapRoot) {
+            phase_ = Phase::WaitLevel;
+        }
         break;
     case Phase::Rolling:
         if (gm->GameStat == 2) {
@@ -194,13 +212,20 @@ void AutoPilot::Update() {
             break;
         }
         wanted_ = lastOfRound ? 1 : playedLevel_ + 1;
-        if (UIFinish::inst && UIFinish::inst->shown()) UIFinish::inst->OnNext();
-        else gm->BackMain(false, 0);
+        phase_ = Phase::Leaving;
+        [[fallthrough]];
+    }
+    case Phase::Leaving:
+        gravity_ = {0, 0, -1};
+        if (gm->GameStat == 3) {
+            const bool finish = UIFinish::inst && UIFinish::inst->shown();
+            if (!(finish && press(UIFinish::inst->btnNext.get())) && !finger_.busy()) gm->BackMain(false, 0);
+            if (gm->GameStat == 3) break;
+        }
         // Next brings the level reached; an older level is chosen on the level map.
         pickFrames_ = 0;
         phase_ = gm->lastlv == wanted_ ? Phase::WaitLevel : Phase::PickLevel;
         break;
-    }
     case Phase::PickLevel:
         gravity_ = {0, 0, -1};
         if (pickLevel()) phase_ = Phase::WaitLevel;
@@ -214,24 +239,45 @@ bool AutoPilot::pickLevel() {
     const auto& ids = LevelCFG::LISTS;
     const auto at = std::find(ids.begin(), ids.end(), wanted_);
     ++pickFrames_;
-    if (!map || !map->adapter || !UIMain::inst || at == ids.end() || pickFrames_ > 30) {
+    if (gm->lastlv == wanted_ && gm->GameStat != 0) return true;
+    if (!map || !map->adapter || !UIMain::inst || at == ids.end() || pickFrames_ > 1200) {
         // No map to choose on: go to the level directly.
         tw::Log::Warning("Autopilot: level " + std::to_string(wanted_) + " chosen without the level map");
         if (map) map->Hide();
         gm->BackMain(false, wanted_);
         return true;
     }
+    if (finger_.busy()) return false;
     const int index = static_cast<int>(at - ids.begin());
     if (!map->shown()) {
-        UIMain::inst->OnMap();
+        press(UIMain::inst->btnMap.get());
         return false;
     }
-    // The grid lays its cells out in its late update: scroll one frame, press the next.
-    auto* cell = static_cast<MyGridItemViewsHolder*>(map->adapter->cellForItem(index));
-    if (!cell || !cell->mapone || !cell->mapone->btnLevel) {
-        map->adapter->ScrollTo(index);
+    tw::GridScrollView& grid = *map->adapter;
+    // Wait for a fling to settle before aiming at a cell.
+    if (std::fabs(grid.velocity()) > 1.f) return false;
+    const tw::RectTransform* view = grid.viewport ? grid.viewport.get() : grid.gameObject().GetComponent<tw::RectTransform>();
+    if (!view) return false;
+    const tw::GridCellHolder* cell = grid.cellForItem(index);
+    const UIMapOne* one = cell && cell->root ? cell->root->GetComponentInChildren<UIMapOne>() : nullptr;
+    const tw::GameObject* button = one && one->btnLevel ? &one->btnLevel->gameObject() : nullptr;
+    const std::optional<glm::vec2> centre = PilotFinger::CentreOf(button);
+    if (centre && PilotFinger::Covers(*view, *centre)) {
+        finger_.Tap(button);
         return false;
     }
-    cell->mapone->btnLevel->onClick.Invoke("AutoPilot");
-    return true;
+    // Scroll the map by dragging it: the finger up brings later levels in, down earlier ones.
+    glm::vec2 corners[4];
+    view->GetScreenCorners(corners);
+    const glm::vec2 middle = (corners[0] + corners[2]) * 0.5f;
+    const float reach = std::fabs(corners[2].y - corners[0].y) * 0.4f;
+    bool later;
+    if (centre) {
+        later = centre->y < middle.y;
+    } else {
+        const std::vector<tw::GridCellHolder*> shown = grid.visibleCells();
+        later = shown.empty() || index > shown.back()->itemIndex;
+    }
+    finger_.Drag(middle - glm::vec2(0.f, later ? reach * 0.5f : -reach * 0.5f), {0.f, later ? reach : -reach});
+    return false;
 }

@@ -1,4 +1,4 @@
-#include "gameplay/AutoPilotPlan.h"
+#include "app/AutoPilotPlan.h"
 
 #include "gameplay/MazeLayout.h"
 

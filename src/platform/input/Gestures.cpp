@@ -1,4 +1,4 @@
-#include "services/Gestures.h"
+#include "platform/input/Gestures.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Screen.h"
@@ -9,17 +9,19 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tw {
+
 namespace {
 
-bool isDown(const tw::Touch& t) {
-    return t.phase == tw::TouchPhase::Began || t.phase == tw::TouchPhase::Moved || t.phase == tw::TouchPhase::Stationary;
+bool isDown(const Touch& t) {
+    return t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
 }
 
-bool isOver(const tw::Touch& t) { return t.phase == tw::TouchPhase::Ended || t.phase == tw::TouchPhase::Canceled; }
+bool isOver(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
 
-glm::vec2 centre(const std::vector<tw::Touch>& touches) {
+glm::vec2 centre(const std::vector<Touch>& touches) {
     glm::vec2 sum(0.f);
-    for (const tw::Touch& t : touches) sum += t.position;
+    for (const Touch& t : touches) sum += t.position;
     return touches.empty() ? sum : sum / static_cast<float>(touches.size());
 }
 
@@ -38,18 +40,18 @@ const char* GestureStateName(GestureState state) {
     return "?";
 }
 
-float GestureRecognizer::ToPixels(float centimetres) { return centimetres * tw::Screen::dpi() / 2.54f; }
+float GestureRecognizer::ToPixels(float centimetres) { return centimetres * Screen::dpi() / 2.54f; }
 
-float GestureRecognizer::ToCentimetres(float pixels) { return pixels * 2.54f / tw::Screen::dpi(); }
+float GestureRecognizer::ToCentimetres(float pixels) { return pixels * 2.54f / Screen::dpi(); }
 
-bool GestureRecognizer::AllEnded(const std::vector<tw::Touch>& tracked) {
+bool GestureRecognizer::AllEnded(const std::vector<Touch>& tracked) {
     return std::all_of(tracked.begin(), tracked.end(), isOver);
 }
 
-bool GestureRecognizer::AnyMovedFarther(const std::vector<tw::Touch>& tracked, glm::vec2 from, float centimetres) {
+bool GestureRecognizer::AnyMovedFarther(const std::vector<Touch>& tracked, glm::vec2 from, float centimetres) {
     const float limit = ToPixels(centimetres);
     return std::any_of(tracked.begin(), tracked.end(),
-                       [&](const tw::Touch& t) { return glm::distance(t.position, from) > limit; });
+                       [&](const Touch& t) { return glm::distance(t.position, from) > limit; });
 }
 
 void GestureRecognizer::SetState(GestureState state) {
@@ -61,11 +63,11 @@ void GestureRecognizer::SetState(GestureState state) {
 
 void GestureRecognizer::Continue() { OnStateChanged.Invoke("FingerGestures", *this); }
 
-void GestureRecognizer::Process(const std::vector<tw::Touch>& touches, double now) {
+void GestureRecognizer::Process(const std::vector<Touch>& touches, double now) {
     if (state_ == GestureState::Recognized || state_ == GestureState::Failed) {
         // Ready again once every finger that was down has lifted; one that comes down now may start anew.
         const bool held = std::any_of(touches.begin(), touches.end(),
-                                      [](const tw::Touch& t) { return isDown(t) && t.phase != tw::TouchPhase::Began; });
+                                      [](const Touch& t) { return isDown(t) && t.phase != TouchPhase::Began; });
         if (held) return;
         state_ = GestureState::Ready;
         active_ = false;
@@ -74,10 +76,10 @@ void GestureRecognizer::Process(const std::vector<tw::Touch>& touches, double no
     const int down = static_cast<int>(std::count_if(touches.begin(), touches.end(), isDown));
     if (!active_) {
         const bool began = std::any_of(touches.begin(), touches.end(),
-                                       [](const tw::Touch& t) { return t.phase == tw::TouchPhase::Began; });
+                                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
         if (!began || down < minFingers || down > maxFingers) return;
-        std::vector<tw::Touch> tracked;
-        for (const tw::Touch& t : touches)
+        std::vector<Touch> tracked;
+        for (const Touch& t : touches)
             if (isDown(t)) {
                 tracked.push_back(t);
                 fingers_.push_back(t.fingerId);
@@ -88,9 +90,9 @@ void GestureRecognizer::Process(const std::vector<tw::Touch>& touches, double no
         OnBegin(tracked, now);
         return;
     }
-    std::vector<tw::Touch> tracked;
-    for (const tw::Touch& t : touches) {
-        const bool joins = t.phase == tw::TouchPhase::Began && static_cast<int>(fingers_.size()) < maxFingers;
+    std::vector<Touch> tracked;
+    for (const Touch& t : touches) {
+        const bool joins = t.phase == TouchPhase::Began && static_cast<int>(fingers_.size()) < maxFingers;
         if (joins && !contains(fingers_, t.fingerId)) fingers_.push_back(t.fingerId);
         if (contains(fingers_, t.fingerId)) tracked.push_back(t);
     }
@@ -100,7 +102,7 @@ void GestureRecognizer::Process(const std::vector<tw::Touch>& touches, double no
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
                                   [&](int id) {
                                       auto t = std::find_if(tracked.begin(), tracked.end(),
-                                                            [id](const tw::Touch& x) { return x.fingerId == id; });
+                                                            [id](const Touch& x) { return x.fingerId == id; });
                                       return t == tracked.end() || isOver(*t);
                                   }),
                    fingers_.end());
@@ -111,9 +113,9 @@ void GestureRecognizer::Process(const std::vector<tw::Touch>& touches, double no
     }
 }
 
-void TapGesture::OnBegin(const std::vector<tw::Touch>&, double) { SetState(GestureState::Started); }
+void TapGesture::OnBegin(const std::vector<Touch>&, double) { SetState(GestureState::Started); }
 
-void TapGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) {
+void TapGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) {
     const bool tooLong = maxDuration > 0.f && now - startTime_ > maxDuration;
     if (fingersDown > maxFingers || tooLong || AnyMovedFarther(tracked, startPosition_, moveTolerance)) {
         SetState(GestureState::Failed);
@@ -121,11 +123,11 @@ void TapGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown
     }
     if (!AllEnded(tracked)) return;
     const bool canceled = std::any_of(tracked.begin(), tracked.end(),
-                                      [](const tw::Touch& t) { return t.phase == tw::TouchPhase::Canceled; });
+                                      [](const Touch& t) { return t.phase == TouchPhase::Canceled; });
     SetState(canceled || tracked.empty() ? GestureState::Failed : GestureState::Recognized);
 }
 
-void SwipeGesture::OnBegin(const std::vector<tw::Touch>&, double) {
+void SwipeGesture::OnBegin(const std::vector<Touch>&, double) {
     direction_ = SwipeNone;
     velocity_ = 0.f;
     SetState(GestureState::Started);
@@ -145,7 +147,7 @@ bool SwipeGesture::Qualifies(double now) {
     return (direction_ & validDirections) != 0;
 }
 
-void SwipeGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) {
+void SwipeGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) {
     if (fingersDown > maxFingers) {
         SetState(GestureState::Failed);
         return;
@@ -157,13 +159,13 @@ void SwipeGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDo
     if (!endsWhenTouchesEnd && Qualifies(now)) SetState(GestureState::Recognized);
 }
 
-void PanGesture::OnBegin(const std::vector<tw::Touch>& tracked, double) {
+void PanGesture::OnBegin(const std::vector<Touch>& tracked, double) {
     previous_ = position_;
     previousCount_ = static_cast<int>(tracked.size());
     delta_ = glm::vec2(0.f);
 }
 
-void PanGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double) {
+void PanGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double) {
     if (fingersDown > maxFingers) {
         SetState(state() == GestureState::Ready ? GestureState::Failed : GestureState::Recognized);
         return;
@@ -191,16 +193,16 @@ void PanGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown
     }
 }
 
-float ScaleGesture::Gap(const std::vector<tw::Touch>& tracked) {
+float ScaleGesture::Gap(const std::vector<Touch>& tracked) {
     return tracked.size() < 2 ? 0.f : ToCentimetres(glm::distance(tracked[0].position, tracked[1].position));
 }
 
-void ScaleGesture::OnBegin(const std::vector<tw::Touch>& tracked, double) {
+void ScaleGesture::OnBegin(const std::vector<Touch>& tracked, double) {
     startGap_ = gap_ = Gap(tracked);
     delta_ = 0.f;
 }
 
-void ScaleGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double) {
+void ScaleGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double) {
     const bool apart = tracked.size() == 2 && std::none_of(tracked.begin(), tracked.end(), isOver);
     if (fingersDown > maxFingers || !apart) {
         SetState(state() == GestureState::Ready ? GestureState::Failed : GestureState::Recognized);
@@ -217,9 +219,9 @@ void ScaleGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDo
     }
 }
 
-void LongPressGesture::OnBegin(const std::vector<tw::Touch>&, double) { SetState(GestureState::Started); }
+void LongPressGesture::OnBegin(const std::vector<Touch>&, double) { SetState(GestureState::Started); }
 
-void LongPressGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int fingersDown, double now) {
+void LongPressGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) {
     if (fingersDown > maxFingers || AllEnded(tracked) || AnyMovedFarther(tracked, startPosition_, moveTolerance)) {
         SetState(GestureState::Failed);
         return;
@@ -229,7 +231,7 @@ void LongPressGesture::OnUpdate(const std::vector<tw::Touch>& tracked, int finge
 
 FingerGestures* FingerGestures::Instance() {
     if (instance_) return instance_;
-    tw::GameObject* host = tw::GameObject::Create("FingerGestures");
+    GameObject* host = GameObject::Create("FingerGestures");
     host->DontDestroyOnLoad();
     return host->AddComponent<FingerGestures>();
 }
@@ -256,9 +258,11 @@ bool FingerGestures::Remove(const GestureRecognizer* recognizer) {
 }
 
 void FingerGestures::Update() {
-    const std::vector<tw::Touch>& touches = tw::Input::touches();
-    const double now = tw::Time::unscaledTime();
+    const std::vector<Touch>& touches = Input::touches();
+    const double now = Time::unscaledTime();
     // A handler may add or remove recognizers.
     auto current = recognizers_;
     for (const auto& recognizer : current) recognizer->Process(touches, now);
 }
+
+} // namespace tw

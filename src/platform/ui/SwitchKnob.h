@@ -1,21 +1,24 @@
-// The look of an on/off switch: slides its knob to the end its toggle's value names.
+// The look of an on/off switch: slides its knob to the end its toggle's value names. The game's setting
+// switches and the developer scenes' switches share it.
 #pragma once
 
 #include "platform/core/Template.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
-class SwitchKnob : public tw::Component {
+namespace tw {
+
+class SwitchKnob : public Component {
 public:
-    tw::Ref<tw::Toggle> toggle;
-    tw::Ref<tw::RectTransform> knob;
+    Ref<Toggle> toggle;
+    Ref<RectTransform> knob;
     // Anchored x of the knob when off and when on.
     float offX = -42.f;
     float onX = 42.f;
     // Unscaled seconds for the whole way.
     float slideSeconds = 0.12f;
 
-    static void Fields(tw::FieldTable<SwitchKnob>& f) {
+    static void Fields(FieldTable<SwitchKnob>& f) {
         f.field("toggle", &SwitchKnob::toggle)
             .field("knob", &SwitchKnob::knob)
             .field("offX", &SwitchKnob::offX)
@@ -30,3 +33,5 @@ public:
 private:
     bool snapNext_ = true;
 };
+
+} // namespace tw

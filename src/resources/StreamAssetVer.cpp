@@ -1,3 +1,3 @@
-#include "boot/StreamAssetVer.h"
+#include "resources/StreamAssetVer.h"
 
 std::string StreamAssetVer::downloadurl() const { return "V" + std::to_string(ver) + "/" + url; }

@@ -1,4 +1,4 @@
-#include "boot/globalMain.h"
+#include "resources/globalMain.h"
 
 #include "platform/io/AppFolders.h"
 
