@@ -132,7 +132,9 @@ TEST_F(WholeStartTest, AStartLevelOpensFirstAndLeavesThePlayerRecordAlone) {
         GameManager::startLevel = 0;
         EXPECT_EQ(GameManager::inst->lastlv, c.opened);
         EXPECT_EQ(UserDataManager::inst->userData().lv, 1);
-        if (c.warning) EXPECT_TRUE(log.contains(LogLevel::Warning, c.warning));
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(LogLevel::Warning, c.warning));
+        }
         restart();
     }
 }
