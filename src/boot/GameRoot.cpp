@@ -24,8 +24,9 @@
 namespace {
 
 constexpr double kRemoteTimeout = 3.0;
-// A boot configuration is a few KB; a larger answer is refused before it is read, parsed or cached.
-constexpr size_t kConfigMaxBytes = size_t{1} << 20;
+// A boot configuration names every resource with its version and digest, about 150 bytes a level: 16 MiB holds
+// over 100,000 levels. A larger answer is refused before it is read, parsed or cached.
+constexpr size_t kConfigMaxBytes = size_t{16} << 20;
 
 // A remote or cached copy that passes the document test but does not read, or whose manifest is not sound as a
 // whole, counts as not accepted.

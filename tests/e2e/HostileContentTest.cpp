@@ -139,9 +139,9 @@ const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // The remote boot configuration.
         {"ConfigWithoutEnd", [](Stage& s) { s.config({Kind::Endless, ""}); }, Outcome::Home,
-         {"Http获取远程文件失败: response body larger than 1048576 bytes"}, packagedOnly},
+         {"Http获取远程文件失败: response body larger than 16777216 bytes"}, packagedOnly},
         {"ConfigClaimingATerabyte", [](Stage& s) { s.config({Kind::Claims, ""}); }, Outcome::Home,
-         {"Http获取远程文件失败: response body larger than 1048576 bytes"}, packagedOnly},
+         {"Http获取远程文件失败: response body larger than 16777216 bytes"}, packagedOnly},
         {"ConfigTrickledAByteAtATime",
          [](Stage& s) { s.config({Kind::Trickle, tw::WriteJson(s.release(false))}); }, Outcome::Home,
          {"Http获取远程文件失败: Request stalled"}, packagedOnly},
@@ -187,7 +187,7 @@ const std::vector<Case>& Cases() {
              tw::test::WriteFile(s.app + "/main/game.json", std::string("x"));
              fs::resize_file(s.app + "/main/game.json", size_t{1} << 40);
          },
-         Outcome::Home, {"获取缓存失败：response body larger than 1048576 bytes"}, packagedOnly},
+         Outcome::Home, {"获取缓存失败：response body larger than 16777216 bytes"}, packagedOnly},
         {"CachedConfigNestedAHundredThousandDeep",
          [](Stage& s) {
              tw::test::WriteFile(s.app + "/main/game.json", R"({"state":"suc","x":)" + nested(100000) + "}");

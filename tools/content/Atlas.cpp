@@ -4,6 +4,7 @@
 #include "content/KindMembers.h"
 #include "content/Manifest.h"
 #include "content/Package.h"
+#include "content/Parallel.h"
 #include "content/Report.h"
 
 #include <algorithm>
@@ -203,10 +204,14 @@ void BuildAtlas(const ResourceSpec& spec, const ContentSource& source, std::vect
 
     std::vector<SpriteSource> sprites = ListSprites(spec, source, dir, AtlasLabel(spec, folder));
     std::map<std::string, SpriteSettings> settings = SettingsOf(dir, sprites);
-    std::vector<AtlasSprite> rasters;
-    for (const SpriteSource& sprite : sprites) {
-        rasters.push_back(Rasterise(sprite, settings[sprite.name], scale));
-        const Image& image = rasters.back().image;
+    std::vector<const SpriteSettings*> settingsOf;
+    for (const SpriteSource& sprite : sprites) settingsOf.push_back(&settings[sprite.name]);
+    // Each sprite is drawn by its own rasteriser process; they run side by side.
+    std::vector<AtlasSprite> rasters(sprites.size());
+    ForEachInParallel(sprites.size(), [&](size_t i) {
+        const SpriteSource& sprite = sprites[i];
+        rasters[i] = Rasterise(sprite, *settingsOf[i], scale);
+        const Image& image = rasters[i].image;
         int padded = 2 * kAtlasPadding;
         if (image.width + padded > page || image.height + padded > page)
             throw ContentError(sprite.svg, 0,
@@ -214,7 +219,7 @@ void BuildAtlas(const ResourceSpec& spec, const ContentSource& source, std::vect
                                            "page of {}: make it smaller or raise \"page\"",
                                            sprite.name, image.width, image.height, image.width + padded,
                                            image.height + padded, page, page, AtlasLabel(spec, folder)));
-    }
+    });
 
     std::string pageName = atlasName + ".png";
     PackedAtlas atlas;

@@ -94,7 +94,16 @@ Catalogue CatalogueOf(const ContentSource& source, const ContentBuild& build) {
         if (r.plain) {
             catalogue.AddAsset(fs::path(r.name).filename().string(), r.bytes);
         } else if (IsZip(r.bytes)) {
-            for (const PackageAsset& asset : ReadPackageAssets(r.bytes)) catalogue.AddAsset(asset.name, asset.bytes);
+            // Only an atlas is read for what it holds; the rest count by name, so a maze is not unpacked.
+            const std::vector<PackageEntry> entries = ReadPackageEntries(r.bytes);
+            const bool holdsAtlas = std::any_of(entries.begin(), entries.end(), [](const PackageEntry& e) {
+                return AssetKindOf(e.name) == AssetKind::Atlas;
+            });
+            if (holdsAtlas) {
+                for (const PackageAsset& asset : ReadPackageAssets(r.bytes)) catalogue.AddAsset(asset.name, asset.bytes);
+            } else {
+                for (const PackageEntry& entry : entries) catalogue.AddAsset(entry.name, {});
+            }
         }
     }
     for (const ResourceSpec& spec : source.resources()) {

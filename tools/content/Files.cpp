@@ -1,5 +1,6 @@
 #include "content/Files.h"
 
+#include "content/Parallel.h"
 #include "content/Report.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <system_error>
 #include <unistd.h>
 
@@ -71,12 +73,14 @@ void ReplaceTree(const fs::path& target, const std::vector<TreeFile>& files) {
     fs::remove_all(temp, ec);
     fs::remove_all(old, ec);
 
-    for (const TreeFile& file : files) {
-        fs::path written = temp / fs::path(file.path);
-        fs::create_directories(written.parent_path(), ec);
-        Check(ec, written.parent_path(), "create the folder");
-        WriteDurably(written, *file.bytes);
+    std::set<fs::path> folders;
+    for (const TreeFile& file : files) folders.insert((temp / fs::path(file.path)).parent_path());
+    for (const fs::path& folder : folders) {
+        fs::create_directories(folder, ec);
+        Check(ec, folder, "create the folder");
     }
+    // Each file waits for its own sync; thousands of them are written side by side.
+    ForEachInParallel(files.size(), [&](size_t i) { WriteDurably(temp / fs::path(files[i].path), *files[i].bytes); });
     fs::create_directories(temp, ec); // an empty content set still gives a folder
     Check(ec, temp, "create the folder");
 

@@ -4,6 +4,7 @@
 #include "content/Manifest.h"
 #include "content/MazeModel.h"
 #include "content/Package.h"
+#include "content/Parallel.h"
 #include "content/Report.h"
 #include "gameplay/MazeLayout.h"
 
@@ -101,17 +102,29 @@ void BuildLevels(const ResourceSpec& spec, const ContentSource& source, std::vec
     for (const LevelFile& file : ListLevelFiles(dir)) {
         source.Take(file.path);
         levels.push_back(ParseLevelSource(ReadFileText(file.path), file.path, file.id));
-        std::string id = TwoDigits(file.id);
         std::string name = pattern;
-        name.replace(field, kIdField.size(), id);
-        Bytes model = BuildMazeModel(levels.back(), "maze_" + id);
-        try {
-            out.push_back({name, spec.version, WritePackage({{"maze_" + id + ".glb", std::move(model)}})});
-        } catch (const ContentError& e) {
-            source.Fail(spec, e.message());
-        }
+        name.replace(field, kIdField.size(), TwoDigits(file.id));
         models.push_back(std::move(name));
     }
+    // The models and their packages take most of the build, and each level's stands on its own.
+    struct PackageFailure {
+        std::string message;
+    };
+    std::vector<Bytes> packages(levels.size());
+    try {
+        ForEachInParallel(levels.size(), [&](size_t i) {
+            const std::string id = TwoDigits(levels[i].id);
+            Bytes model = BuildMazeModel(levels[i], "maze_" + id);
+            try {
+                packages[i] = WritePackage({{"maze_" + id + ".glb", std::move(model)}});
+            } catch (const ContentError& e) {
+                throw PackageFailure{e.message()};
+            }
+        });
+    } catch (const PackageFailure& f) {
+        source.Fail(spec, f.message);
+    }
+    for (size_t i = 0; i < levels.size(); ++i) out.push_back({models[i], spec.version, std::move(packages[i])});
     out.push_back({tableName, spec.version, EncodeDataFile(LevelTable(levels, models).dump(-1, ' ', false))});
 }
 

@@ -13,9 +13,16 @@ const std::string& Component::name() const { return gameObject_->name(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
+void Component::Update() { lacks_ |= PhaseBit(World::UpdatePhase); }
+void Component::FixedUpdate() { lacks_ |= PhaseBit(World::FixedUpdatePhase); }
+void Component::LateUpdate() { lacks_ |= PhaseBit(World::LateUpdatePhase); }
+void Component::OnApplicationFocus(bool) { lacks_ |= PhaseBit(World::FocusPhase); }
+void Component::OnGUI() { lacks_ |= PhaseBit(World::GUIPhase); }
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    World::Get().sync(this);
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
     if (enabled && !enabledCalled_) {
         if (!awoken_) {

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/tasks/Routines.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tw {
@@ -37,18 +38,19 @@ public:
     // The type name that templates use; set when the component is created through the registry.
     const std::string& typeName() const { return typeName_; }
 
-    // Lifecycle hooks.
+    // Lifecycle hooks. The defaults of the per-frame ones do nothing and tell the world so: it stops calling
+    // them on this component (an override does not call them).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
-    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
-    virtual void OnGUI() {}
+    virtual void OnApplicationFocus(bool hasFocus);
+    virtual void OnGUI();
 
 private:
     friend class GameObject;
@@ -64,6 +66,11 @@ private:
     bool enabledCalled_ = false;
     bool started_ = false;
     bool destroying_ = false;
+    static constexpr uint64_t kNoSeq = ~uint64_t(0);
+    static constexpr unsigned PhaseBit(int phase) { return 1u << phase; }
+    uint64_t seq_ = kNoSeq;  // creation order in the world; kNoSeq while not in it
+    unsigned phases_ = 0;    // the world's phase lists it is in
+    unsigned lacks_ = 0;     // the per-frame hooks found to be the empty defaults
     RoutineList routines_;
 };
 

@@ -29,8 +29,19 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
 
 Scene* GameObject::scene() const { return scene_; }
 
+namespace {
+uint64_t structureVersion = 0;
+} // namespace
+
+uint64_t GameObject::StructureVersion() { return structureVersion; }
+
 void GameObject::refreshActiveInHierarchy() {
-    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    // Below an object whose state holds, nothing changes either.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    World& world = World::Get();
+    for (auto& c : components_) world.sync(c.get());
     for (auto& ch : children_) ch->refreshActiveInHierarchy();
 }
 
@@ -72,6 +83,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     c->routines_.setOwnerName(name_);
     components_.push_back(std::move(component));
+    ++structureVersion;
     World::Get().add(c);
     if (activeInHierarchy()) {
         c->awoken_ = true;
@@ -140,6 +152,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     glm::vec3 scale = transform_.lossyScale();
     bool wasActive = activeInHierarchy();
     auto self = detach();
+    ++structureVersion;
     parent_ = newParent;
     Scene* scene = newParent ? newParent->scene_ : scene_;
     if (newParent) newParent->children_.push_back(std::move(self));
@@ -198,6 +211,7 @@ void DestroyImmediate(Component* c) {
         if (p == c) p = nullptr;
     if (c->destroying_ && !c->alive()) return;
     c->destroying_ = true;
+    ++structureVersion;
     GameObject* owner = c->gameObject_;
     c->routines_.stopAll();
     if (c->enabledCalled_) {
@@ -224,6 +238,7 @@ void DestroyImmediate(GameObject* object) {
         o->dying_ = true;
         world.forgetPending(o);
     }
+    ++structureVersion;
     // Every hook first, then the memory: a hook may still look at a sibling.
     for (GameObject* o : order) {
         for (auto& c : o->components_) {

@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,10 @@ public:
     Component* GetComponentByType(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Changes whenever a component is added or destroyed or an object moves to another parent: what a
+    // component caches about its ancestors holds while this stays the same.
+    static uint64_t StructureVersion();
+
     // Survives the unloading of its scene.
     void DontDestroyOnLoad();
 
@@ -111,7 +116,7 @@ private:
     GameObject(std::string name);
     Component* attach(std::unique_ptr<Component> component);
     void propagateActive(bool becameActive);
-    // Recomputes the cached hierarchy state of this object and its descendants.
+    // Recomputes the cached hierarchy state of this object and, where it changed, of its descendants.
     void refreshActiveInHierarchy();
     std::unique_ptr<GameObject> detach();
 

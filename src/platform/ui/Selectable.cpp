@@ -9,11 +9,20 @@
 
 namespace tw {
 
+const std::vector<CanvasGroup*>& Selectable::canvasGroups() const {
+    if (groupsVersion_ != GameObject::StructureVersion()) {
+        groups_.clear();
+        for (const GameObject* o = &gameObject(); o; o = o->parent())
+            if (auto* g = o->GetComponent<CanvasGroup>()) groups_.push_back(g);
+        groupsVersion_ = GameObject::StructureVersion();
+    }
+    return groups_;
+}
+
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
-    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        auto* g = o->GetComponent<CanvasGroup>();
-        if (!g || !g->enabled()) continue;
+    for (const CanvasGroup* g : canvasGroups()) {
+        if (!g->enabled()) continue;
         if (!g->interactable) return false;
         if (g->ignoreParentGroups) break;
     }

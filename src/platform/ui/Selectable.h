@@ -7,7 +7,12 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace tw {
+
+class CanvasGroup;
 
 struct ColorBlock {
     Color normalColor{1.f, 1.f, 1.f, 1.f};
@@ -66,7 +71,12 @@ protected:
 
 private:
     Color targetTint() const;
+    const std::vector<CanvasGroup*>& canvasGroups() const;
     bool pointerDown_ = false;
+    // The first canvas group of this object and of each parent, nearest first; every frame asks for them,
+    // so they are looked up again only when the hierarchy changes.
+    mutable std::vector<CanvasGroup*> groups_;
+    mutable uint64_t groupsVersion_ = ~uint64_t(0);
     bool pointerInside_ = false;
     float scale_ = 1.f;
     Color fadeFrom_, fadeTo_;
