@@ -25,6 +25,7 @@
 #include "platform/log/Log.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/SimulatedSdk.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/Window.h"
@@ -172,6 +173,10 @@ int RunApp(const Options& options) {
     tw::EventPump events;
     tw::Window::SetEventPumpAttached(true);
     events.addListener([](const SDL_Event& e) { tw::Window::DispatchEvent(e); });
+    // A window on the real clock draws no faster than its display, and slowly while nothing moves.
+    std::unique_ptr<tw::FramePacer> pacer;
+    if (window) pacer = std::make_unique<tw::FramePacer>(*window);
+    if (pacer) events.addListener([&pacer](const SDL_Event&) { pacer->noteInput(); });
     engine.addModule(&events); // first: everything after it reads this frame's input
     engine.addModule(&tw::WebClient::Main());
     configureInput(options, headless);
@@ -219,6 +224,7 @@ int RunApp(const Options& options) {
             manual->advance(1.0 / 60.0);
         }
         engine.tick();
+        if (pacer) pacer->waitForNextFrame();
         // Nobody can press Retry in a headless run.
         if (headless && !GameRoot::failure.empty()) break;
     }

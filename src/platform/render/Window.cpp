@@ -102,6 +102,11 @@ bool Window::softwareRenderer() const {
     return false;
 }
 
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
