@@ -28,6 +28,7 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/RenderProfile.h"
 #include "platform/render/Window.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tasks/Clock.h"
@@ -50,15 +51,20 @@ static void configureFolders(const Options& o) {
 }
 
 // A window with the GL renderer, or nothing (and the reason logged) when there is no display.
-static std::unique_ptr<tw::Renderer> openWindow(std::unique_ptr<tw::Window>& window) {
+static std::unique_ptr<tw::Renderer> openWindow(std::unique_ptr<tw::Window>& window, const Options& options) {
     std::string error;
-    window = tw::Window::Open({}, &error);
+    tw::WindowSettings settings;
+    if (options.windowSize.size() == 2) {
+        settings.width = options.windowSize[0];
+        settings.height = options.windowSize[1];
+    }
+    window = tw::Window::Open(settings, &error);
     if (!window) {
         tw::Log::Error("No window (" + error + "); running headless");
         return nullptr;
     }
     try {
-        return std::make_unique<tw::GlRenderer>(*window);
+        return std::make_unique<tw::GlRenderer>(*window, tw::RenderSettingsFor(*window));
     } catch (const std::exception& e) {
         tw::Log::Error(std::string("The renderer cannot start: ") + e.what() + "; running headless");
         window.reset();
@@ -154,7 +160,7 @@ int RunApp(const Options& options) {
     // The renderer and its window outlive the engine: the scene goes first, while the GL context still lives.
     std::unique_ptr<tw::Window> window;
     std::unique_ptr<tw::Renderer> renderer;
-    if (!options.headless) renderer = openWindow(window);
+    if (!options.headless) renderer = openWindow(window, options);
     const bool headless = !renderer;
     if (!renderer) renderer = std::make_unique<tw::NullRenderer>();
     if (!options.screenshot.empty()) renderer->requestScreenshot(options.screenshot, options.screenshotFrame);

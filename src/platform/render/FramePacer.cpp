@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -19,9 +20,17 @@ FrameRates withRefresh(FrameRates rates, const Window& window) {
 }
 } // namespace
 
-FramePacer::FramePacer(const Window& window, FrameRates rates) : pacing_(withRefresh(rates, window), now()) {
+FramePacer::FramePacer(const Window& window, FrameRates rates)
+    : pacing_(withRefresh(rates, window), now()), frameStart_(now()) {
     Log::Info("Frames paced to " + std::to_string(static_cast<int>(pacing_.rates().refreshHz)) + " Hz, " +
               std::to_string(static_cast<int>(pacing_.rates().idleHz)) + " Hz while nothing moves");
+}
+
+FramePacer::~FramePacer() {
+    if (frames_ == 0) return;
+    char mean[32];
+    std::snprintf(mean, sizeof mean, "%.2f", 1000.0 * workSeconds_ / frames_);
+    Log::Info("Frames: " + std::to_string(frames_) + " drawn, " + mean + " ms of work each on average");
 }
 
 double FramePacer::now() {
@@ -32,6 +41,8 @@ void FramePacer::noteInput() { pacing_.noteInput(now()); }
 
 void FramePacer::waitForNextFrame() {
     double t = now();
+    ++frames_;
+    workSeconds_ += t - frameStart_;
     if (moving_) pacing_.noteMovement(t);
     moving_ = false;
     const double due = pacing_.nextFrameAt(t);
@@ -43,7 +54,8 @@ void FramePacer::waitForNextFrame() {
             if (SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil((due - t) * 1000.0)))) == 1)
                 break;
     }
-    pacing_.frameStarted(now());
+    frameStart_ = now();
+    pacing_.frameStarted(frameStart_);
 }
 
 } // namespace tw

@@ -12,6 +12,10 @@ class FramePacer {
 public:
     // The display's refresh rate from the window (60 Hz when the display does not say).
     explicit FramePacer(const Window& window, FrameRates rates = {});
+    // Logs the frames drawn and their mean cost (the time of a frame without its wait).
+    ~FramePacer();
+    FramePacer(const FramePacer&) = delete;
+    FramePacer& operator=(const FramePacer&) = delete;
 
     // Something on screen moves this frame (for the game's code; the pacer of the loop picks it up).
     static void KeepFullRate() { moving_ = true; }
@@ -23,6 +27,8 @@ public:
 private:
     static double now();
     FramePacing pacing_;
+    long frames_ = 0;
+    double frameStart_ = 0.0, workSeconds_ = 0.0;
     static inline bool moving_ = false;
 };
 

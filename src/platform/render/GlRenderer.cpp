@@ -287,6 +287,7 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     s.settings.msaaSamples = std::clamp(s.settings.msaaSamples, 0, static_cast<int>(maxSamples));
     s.settings.shadowMapSize = std::clamp(s.settings.shadowMapSize, 256, 4096);
+    s.settings.shadowFilterTaps = s.settings.shadowFilterTaps <= 4 ? 4 : 16;
 
     s.build(s.mesh, "mesh", glsl::kMeshVertex, glsl::kMeshFragment);
     s.build(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
@@ -440,7 +441,8 @@ void GlRenderer::beginFrame() {
     const glm::mat4 bias = glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(0.5f)), glm::vec3(0.5f));
     s.shadowMatrix = bias * lightViewProj;
     s.shadowNormalOffset = caster->shadowNormalBias * std::max(hi.x - lo.x, hi.y - lo.y) / n;
-    s.shadowRadius = caster->shadows == LightShadows::Soft ? std::max(0.f, caster->shadowSoftness) : 0.f;
+    // The softness is in texels of a 2048 map: a smaller map keeps the penumbra's width in the world.
+    s.shadowRadius = caster->shadows == LightShadows::Soft ? std::max(0.f, caster->shadowSoftness) * n / 2048.f : 0.f;
     s.shadowStrength = glm::clamp(caster->shadowStrength, 0.f, 1.f);
     s.shadowBias = caster->shadowBias;
 
@@ -575,6 +577,7 @@ void GlRenderer::renderCamera(Camera& camera) {
     p.set("uShadowStrength", s.shadowStrength);
     p.set("uShadowBias", s.shadowBias);
     p.set("uShadowRadius", s.shadowRadius);
+    p.set("uShadowGrid", s.settings.shadowFilterTaps == 4 ? 2 : 4);
     p.set("uShadowTexel", glm::vec2(1.f / s.settings.shadowMapSize));
     p.set("uAlbedo", 0);
     p.set("uShadowMap", 1);
@@ -772,8 +775,9 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
 
 void GlRenderer::present() {
     State& s = *s_;
-    copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolved.fbo);
+    // A single-sampled frame goes to the window as it is; a multisampled one is resolved first.
+    if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.frame.width, s.frame.height, 0, 0, s.window.drawableWidth(), s.window.drawableHeight(),
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderProfile.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -97,9 +98,7 @@ Window::~Window() {
 }
 
 bool Window::softwareRenderer() const {
-    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
-        if (rendererName_.find(name) != std::string::npos) return true;
-    return false;
+    return ClassifyRenderDevice(rendererName_, gles_) == RenderDevice::Software;
 }
 
 int Window::refreshRate() const {
