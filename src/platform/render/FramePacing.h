@@ -10,7 +10,7 @@ namespace tw {
 
 struct FrameRates {
     double refreshHz = 60.0; // the display's
-    double idleHz = 10.0;    // while nothing moves
+    double idleHz = 4.0;     // while nothing moves: a slow animation still turns, the CPU rests
     double idleAfter = 2.0;  // seconds without input or movement before the idle rate
 };
 
