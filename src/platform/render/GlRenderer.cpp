@@ -143,7 +143,7 @@ struct GlRenderer::State {
     GLuint emptyVao = 0;
     GLuint white = 0;
     Target frame;    // what everything draws into (multisampled)
-    Target resolved; // the frame, single-sampled, for read-back and the window
+    Target resolved; // the multisampled frame, resolved, for read-back and the window (none without samples)
     Target cameraPicture; // a camera with post effects draws here first
     std::unique_ptr<RenderTexture> frameImage;
     std::vector<TempImage> temps;
@@ -248,7 +248,7 @@ struct GlRenderer::State {
     void ensureFrame(int w, int h) {
         if (frame.fbo && frame.width == w && frame.height == h) return;
         frame.makeDrawTarget(w, h, settings.msaaSamples);
-        resolved.makeTextureTarget(w, h);
+        if (settings.msaaSamples > 0) resolved.makeTextureTarget(w, h);
         frameImage = std::make_unique<RenderTexture>(w, h, true);
         frameImage->framebuffer = frame.fbo;
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -760,8 +760,8 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     s.window.makeCurrent();
     w = s.frame.width;
     h = s.frame.height;
-    copyColor(s.frame.fbo, s.resolved.fbo, w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolved.fbo);
+    if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

@@ -3,6 +3,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderProfile.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/io/Files.h"
 #include "platform/render/GlFixture.h"
@@ -177,6 +178,28 @@ TEST_F(RendererGlesGui, LitSceneDrawsWithTheSameShadersOnGles) {
     float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
     float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
     EXPECT_GT(sunny, shadowed + 0.15f);
+}
+
+// What a software rasteriser gets: no multisampling (so no resolve), a smaller map, the 2x2 shadow filter.
+class RendererSoftwareQualityGui : public RendererGui {
+protected:
+    void SetUp() override {
+        rendererSettings = RenderSettingsFor(RenderDevice::Software, width, height);
+        RendererGui::SetUp();
+    }
+};
+
+TEST_F(RendererSoftwareQualityGui, TheCheaperQualityKeepsTheShadowAndReadsBackTheFrameAsDrawn) {
+    ASSERT_EQ(rendererSettings.msaaSamples, 0);
+    buildLitScene();
+    frame();
+    keep("lit-scene-software");
+    float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
+    float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
+    EXPECT_GT(sunny, shadowed + 0.15f) << "sunny " << sunny << ", shadowed " << shadowed;
+    glm::vec4 empty = pixel(width / 2.f, height - 3.f);
+    EXPECT_NEAR(empty.r, 0.2f, 1.5f / 255);
+    EXPECT_NEAR(empty.b, 0.6f, 1.5f / 255);
 }
 
 } // namespace
