@@ -549,6 +549,8 @@ void GlRenderer::renderCamera(Camera& camera) {
         if (r->material->shading == ShadingModel::Glow && r->material->glowHalo > 0.f) glow.push_back({r, d});
     }
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Opaque meshes front to back: what a nearer one hides fails the depth test before it is shaded.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
 
     GlProgram& p = s.mesh;
     p.use();
