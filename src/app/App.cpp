@@ -21,6 +21,8 @@
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
 #include "platform/native/SimulatedSdk.h"
+#include "platform/input/EventPump.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/Renderer.h"
 #include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
@@ -53,6 +55,10 @@ static void configureInput(const Options& o) {
 static tw::ModuleOptions moduleOptions(const Options& o) {
     tw::ModuleOptions modules;
     modules.window = !o.headless;
+    if (o.windowSize.size() == 2) {
+        modules.windowSettings.width = o.windowSize[0];
+        modules.windowSettings.height = o.windowSize[1];
+    }
     tw::SimulatedSdk::Behaviour sdk;
     tw::SimulatedSdk::ParseBehaviour(o.sdk, sdk);
     modules.sdk = sdk;
@@ -132,6 +138,10 @@ int RunApp(const Options& options) {
     tw::Engine engine(modules.clock());
     modules.attach(engine);
     configureInput(options);
+    // A window on the real clock draws no faster than its display, and slowly while nothing moves.
+    std::unique_ptr<tw::FramePacer> pacer;
+    if (modules.window()) pacer = std::make_unique<tw::FramePacer>(*modules.window());
+    if (pacer) modules.events()->addListener([&pacer](const tw::InputEvent&) { pacer->noteInput(); });
 
     int first = options.scene.empty() ? 0 : tw::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
@@ -162,6 +172,7 @@ int RunApp(const Options& options) {
             manual->advance(1.0 / 60.0);
         }
         engine.tick();
+        if (pacer) pacer->waitForNextFrame();
         // Nobody can press Retry in a headless run.
         if (headless && !GameRoot::failure.empty()) break;
     }

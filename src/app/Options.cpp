@@ -29,6 +29,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-frame", o.screenshotFrame, "The frame that --screenshot captures (1 the first)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    cli.add_option("--window-size", o.windowSize, "Logical size of the window, WIDTH HEIGHT (the display may shrink it)")
+        ->expected(2)
+        ->check(CLI::Range(64, 8192));
     cli.add_option("--sample", o.sampleSettings,
                    "An account value for the SDK samples, KEY=VALUE (adjust.appToken, adjust.secretId, "
                    "adjust.appSecret, adjust.eventToken, ...); repeatable");

@@ -21,6 +21,7 @@ struct Options {
     std::string sdk = "normal";
     std::string screenshot;  // PNG of one frame
     int screenshotFrame = 5; // 1 the first frame
+    std::vector<int> windowSize; // WIDTH HEIGHT; empty: the phone's 540 x 960
     // "KEY=VALUE" account values for the SDK sample scenes (tokens, app token, app secret); none by default.
     std::vector<std::string> sampleSettings;
 };

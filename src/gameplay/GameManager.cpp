@@ -18,6 +18,7 @@
 #include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FramePacer.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
@@ -72,6 +73,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Update() {
+    // The ball rolls with the tilt, which is no input event: the frame rate stays full while a level is played.
+    if (getGravity) tw::FramePacer::KeepFullRate();
     CheckDead();
     CheckGyroscope();
 }

@@ -143,7 +143,7 @@ struct GlRenderer::State {
     GLuint emptyVao = 0;
     GLuint white = 0;
     Target frame;    // what everything draws into (multisampled)
-    Target resolved; // the frame, single-sampled, for read-back and the window
+    Target resolved; // the multisampled frame, resolved, for read-back and the window (none without samples)
     Target cameraPicture; // a camera with post effects draws here first
     std::unique_ptr<RenderTexture> frameImage;
     std::vector<TempImage> temps;
@@ -248,7 +248,7 @@ struct GlRenderer::State {
     void ensureFrame(int w, int h) {
         if (frame.fbo && frame.width == w && frame.height == h) return;
         frame.makeDrawTarget(w, h, settings.msaaSamples);
-        resolved.makeTextureTarget(w, h);
+        if (settings.msaaSamples > 0) resolved.makeTextureTarget(w, h);
         frameImage = std::make_unique<RenderTexture>(w, h, true);
         frameImage->framebuffer = frame.fbo;
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -287,6 +287,7 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     s.settings.msaaSamples = std::clamp(s.settings.msaaSamples, 0, static_cast<int>(maxSamples));
     s.settings.shadowMapSize = std::clamp(s.settings.shadowMapSize, 256, 4096);
+    s.settings.shadowFilterTaps = s.settings.shadowFilterTaps <= 4 ? 4 : 16;
 
     s.build(s.mesh, "mesh", glsl::kMeshVertex, glsl::kMeshFragment);
     s.build(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
@@ -440,7 +441,8 @@ void GlRenderer::beginFrame() {
     const glm::mat4 bias = glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(0.5f)), glm::vec3(0.5f));
     s.shadowMatrix = bias * lightViewProj;
     s.shadowNormalOffset = caster->shadowNormalBias * std::max(hi.x - lo.x, hi.y - lo.y) / n;
-    s.shadowRadius = caster->shadows == LightShadows::Soft ? std::max(0.f, caster->shadowSoftness) : 0.f;
+    // The softness is in texels of a 2048 map: a smaller map keeps the penumbra's width in the world.
+    s.shadowRadius = caster->shadows == LightShadows::Soft ? std::max(0.f, caster->shadowSoftness) * n / 2048.f : 0.f;
     s.shadowStrength = glm::clamp(caster->shadowStrength, 0.f, 1.f);
     s.shadowBias = caster->shadowBias;
 
@@ -547,6 +549,8 @@ void GlRenderer::renderCamera(Camera& camera) {
         if (r->material->shading == ShadingModel::Glow && r->material->glowHalo > 0.f) glow.push_back({r, d});
     }
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Opaque meshes front to back: what a nearer one hides fails the depth test before it is shaded.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
 
     GlProgram& p = s.mesh;
     p.use();
@@ -575,6 +579,7 @@ void GlRenderer::renderCamera(Camera& camera) {
     p.set("uShadowStrength", s.shadowStrength);
     p.set("uShadowBias", s.shadowBias);
     p.set("uShadowRadius", s.shadowRadius);
+    p.set("uShadowGrid", s.settings.shadowFilterTaps == 4 ? 2 : 4);
     p.set("uShadowTexel", glm::vec2(1.f / s.settings.shadowMapSize));
     p.set("uAlbedo", 0);
     p.set("uShadowMap", 1);
@@ -757,8 +762,8 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     s.window.makeCurrent();
     w = s.frame.width;
     h = s.frame.height;
-    copyColor(s.frame.fbo, s.resolved.fbo, w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolved.fbo);
+    if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -772,8 +777,9 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
 
 void GlRenderer::present() {
     State& s = *s_;
-    copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolved.fbo);
+    // A single-sampled frame goes to the window as it is; a multisampled one is resolved first.
+    if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.frame.width, s.frame.height, 0, 0, s.window.drawableWidth(), s.window.drawableHeight(),
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);

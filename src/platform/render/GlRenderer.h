@@ -25,6 +25,7 @@ class Window;
 struct GlRendererSettings {
     int msaaSamples = 4; // of the frame; clamped to what the GL allows, 0 for none
     int shadowMapSize = 2048;
+    int shadowFilterTaps = 16; // of a soft shadow: 16 (4x4) or 4 (2x2), each a bilinear comparison
 };
 
 class GlRenderer final : public Renderer {

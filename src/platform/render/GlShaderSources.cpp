@@ -79,6 +79,7 @@ uniform float uShadowStrength;
 uniform float uShadowBias;
 uniform float uShadowRadius;   // filter radius in texels; 0 a single tap
 uniform vec2 uShadowTexel;
+uniform int uShadowGrid;       // 4: 4x4 taps, 2: 2x2 taps (software rasterisers)
 )" TW_COLOR_FUNCTIONS R"(
 float shadowFactor() {
     if (uShadowLight < 0 || uReceiveShadows == 0) return 1.0;
@@ -86,15 +87,16 @@ float shadowFactor() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - uShadowBias;
     if (uShadowRadius <= 0.0) return texture(uShadowMap, vec3(p.xy, ref));
-    // 4x4 bilinear comparisons: a wide, smooth penumbra.
+    // 4x4 (or 2x2) bilinear comparisons spread over the radius: a wide, smooth penumbra.
     float sum = 0.0;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * (uShadowRadius / 1.5) * uShadowTexel;
+    float middle = 0.5 * float(uShadowGrid - 1);
+    for (int y = 0; y < uShadowGrid; ++y) {
+        for (int x = 0; x < uShadowGrid; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - middle) * (uShadowRadius / max(middle, 0.5)) * uShadowTexel;
             sum += texture(uShadowMap, vec3(p.xy + offset, ref));
         }
     }
-    return sum / 16.0;
+    return sum / float(uShadowGrid * uShadowGrid);
 }
 
 vec3 hemisphere(vec3 n) {

@@ -25,7 +25,7 @@ public:
     float shadowStrength = 0.85f; // 0: no darkening, 1: only ambient light in the shadow
     float shadowBias = 0.002f;    // in shadow-map depth
     float shadowNormalBias = 0.6f; // in shadow-map texels, along the surface normal
-    float shadowSoftness = 1.5f;  // filter radius in texels (Soft only)
+    float shadowSoftness = 1.5f;  // filter radius in texels of a 2048 map (Soft only)
 
     glm::vec3 direction() const; // world direction the light travels
 

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/SdlEvents_local.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderProfile.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -100,9 +101,12 @@ Window::~Window() {
 }
 
 bool Window::softwareRenderer() const {
-    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
-        if (rendererName_.find(name) != std::string::npos) return true;
-    return false;
+    return ClassifyRenderDevice(rendererName_, gles_) == RenderDevice::Software;
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(sdl(window_), &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(sdl(window_), static_cast<SDL_GLContext>(context_)); }

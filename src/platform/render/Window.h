@@ -43,6 +43,8 @@ public:
     int drawableWidth() const { return drawableWidth_; } // pixels
     int drawableHeight() const { return drawableHeight_; }
     float dpi() const { return dpi_; }
+    // Of the display the window is on, in Hz; 0 when the display does not say.
+    int refreshRate() const;
     bool isGles() const { return gles_; }
     // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     const std::string& glRendererName() const { return rendererName_; }

@@ -9,6 +9,7 @@
 #include "platform/native/NativeMessages.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/RenderProfile.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/GUI.h"
@@ -73,7 +74,7 @@ void StandardModules::openWindow(const WindowSettings& settings) {
         return;
     }
     try {
-        renderer_ = std::make_unique<GlRenderer>(*window_);
+        renderer_ = std::make_unique<GlRenderer>(*window_, RenderSettingsFor(*window_));
     } catch (const std::exception& e) {
         Log::Error(std::string("The renderer cannot start: ") + e.what() + "; running headless");
         window_.reset();

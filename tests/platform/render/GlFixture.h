@@ -32,7 +32,7 @@ protected:
         std::string error;
         window = Window::Open(settings, &error);
         if (!window) GTEST_SKIP() << "no display: " << error;
-        renderer = std::make_unique<GlRenderer>(*window);
+        renderer = std::make_unique<GlRenderer>(*window, rendererSettings);
         engine->addModule(renderer.get());
     }
     void TearDown() override {
@@ -72,6 +72,7 @@ protected:
 
     int width = 360, height = 640;
     bool gles = false;
+    GlRendererSettings rendererSettings;
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> renderer;
     std::vector<uint8_t> pixels;

@@ -3,6 +3,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderProfile.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/io/Files.h"
 #include "platform/render/GlFixture.h"
@@ -37,6 +38,12 @@ protected:
         eye->transform().LookAt({0.f, 0.5f, 0.f});
     }
     glm::vec3 screen(const glm::vec3& world) const { return camera->WorldToScreenPoint(world); }
+    // The cube's shadow falls beside it towards +x and +z; the floor in front of the cube is in the sun.
+    void expectTheCubesShadow() const {
+        float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
+        float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
+        EXPECT_GT(sunny, shadowed + 0.15f) << "sunny " << sunny << ", shadowed " << shadowed;
+    }
 
     Light* light = nullptr;
     Camera* camera = nullptr;
@@ -53,10 +60,7 @@ TEST_F(RendererGui, LitSceneHasBrightAndDarkSidesAShadowAndTheClearColourWhereEm
     float awaySide = luminance(area(screen({-1.f, 0.5f, 0.f}), 1));
     EXPECT_GT(top, awaySide + 0.15f) << "top " << top << ", side " << awaySide;
 
-    // The cube's shadow falls beside it towards +x and +z; the floor in front of the cube is in the sun.
-    float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
-    float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
-    EXPECT_GT(sunny, shadowed + 0.15f) << "sunny " << sunny << ", shadowed " << shadowed;
+    expectTheCubesShadow();
 
     // Above the floor's far edge there is nothing: the clear colour, exactly.
     glm::vec4 empty = pixel(width / 2.f, height - 3.f);
@@ -174,9 +178,27 @@ TEST_F(RendererGlesGui, LitSceneDrawsWithTheSameShadersOnGles) {
     buildLitScene();
     frame();
     keep("lit-scene-gles");
-    float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
-    float sunny = luminance(area(screen({-0.75f, 0.f, -1.5f}), 1));
-    EXPECT_GT(sunny, shadowed + 0.15f);
+    expectTheCubesShadow();
+}
+
+// What a software rasteriser gets: no multisampling (so no resolve), a smaller map, the 2x2 shadow filter.
+class RendererSoftwareQualityGui : public RendererGui {
+protected:
+    void SetUp() override {
+        rendererSettings = RenderSettingsFor(RenderDevice::Software, width, height);
+        RendererGui::SetUp();
+    }
+};
+
+TEST_F(RendererSoftwareQualityGui, TheCheaperQualityKeepsTheShadowAndReadsBackTheFrameAsDrawn) {
+    ASSERT_EQ(rendererSettings.msaaSamples, 0);
+    buildLitScene();
+    frame();
+    keep("lit-scene-software");
+    expectTheCubesShadow();
+    glm::vec4 empty = pixel(width / 2.f, height - 3.f);
+    EXPECT_NEAR(empty.r, 0.2f, 1.5f / 255);
+    EXPECT_NEAR(empty.b, 0.6f, 1.5f / 255);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "platform/render/RenderProfile.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+TEST(RenderProfile, TheContextsRendererNameTellsTheDevice) {
+    struct Case {
+        const char* name;
+        bool gles;
+        RenderDevice device;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false, RenderDevice::Software},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true, RenderDevice::Software},
+        {"softpipe", false, RenderDevice::Software},
+        {"Mesa DRI swrast", false, RenderDevice::Software},
+        {"Google SwiftShader", true, RenderDevice::Software},
+        {"Adreno (TM) 640", true, RenderDevice::Phone},
+        {"Mali-G78", true, RenderDevice::Phone},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false, RenderDevice::Desktop},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false, RenderDevice::Desktop},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassifyRenderDevice(c.name, c.gles), c.device) << c.name;
+}
+
+TEST(RenderProfile, ASoftwareRasteriserGetsNoMultisamplingAndASmallerShadowMapThanAGpu) {
+    const GlRendererSettings software = RenderSettingsFor(RenderDevice::Software, 540, 960);
+    const GlRendererSettings phone = RenderSettingsFor(RenderDevice::Phone, 540, 960);
+    const GlRendererSettings desktop = RenderSettingsFor(RenderDevice::Desktop, 1080, 1920);
+    EXPECT_EQ(software.msaaSamples, 0);
+    EXPECT_EQ(software.shadowFilterTaps, 4);
+    EXPECT_LT(software.shadowMapSize, phone.shadowMapSize);
+    EXPECT_GT(phone.msaaSamples, 0);
+    EXPECT_EQ(desktop.shadowMapSize, 2048);
+    EXPECT_EQ(desktop.shadowFilterTaps, 16);
+}
+
+TEST(RenderProfile, TheShadowMapFollowsTheScreenWithinBounds) {
+    struct Case {
+        RenderDevice device;
+        int width, height, size;
+    } cases[] = {
+        {RenderDevice::Software, 540, 960, 1024},  {RenderDevice::Software, 1080, 1920, 1024},
+        {RenderDevice::Software, 300, 400, 512},   {RenderDevice::Phone, 540, 960, 2048},
+        {RenderDevice::Phone, 200, 200, 512},     {RenderDevice::Desktop, 320, 240, 1024},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenderSettingsFor(c.device, c.width, c.height).shadowMapSize, c.size) << c.width << "x" << c.height;
+}
+
+} // namespace
+} // namespace tw
