@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
-  g++ clang libclang-rt-14-dev
+  g++ clang clang-format libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev
   liblzma-dev xz-utils libcurl4-openssl-dev curl
   libzip-dev zipcmp zipmerge ziptool
