@@ -54,7 +54,8 @@ std::vector<std::vector<bool>> carveMaze(int cells) {
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (auto& s : steps) {
             int nx = x + s[0], nz = z + s[1];
-            if (nx >= 0 && nz >= 0 && nx < cells && nz < cells && wall[nz * 2 + 1][nx * 2 + 1]) next.push_back({nx, nz});
+            if (nx >= 0 && nz >= 0 && nx < cells && nz < cells && wall[nz * 2 + 1][nx * 2 + 1])
+                next.push_back({nx, nz});
         }
         if (next.empty()) {
             stack.pop_back();

@@ -5,7 +5,6 @@
 #include "app/Scenes.h"
 #include "app/SdkNames.h"
 #include "boot/GameRoot.h"
-#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -19,6 +18,7 @@
 #include "platform/tasks/Clock.h"
 #include "resources/Functions.h"
 #include "resources/Language.h"
+#include "resources/globalMain.h"
 #include "ui/UIHome.h"
 
 #include <benchmark/benchmark.h>
@@ -30,8 +30,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* kBootFiles[] = {"reboot/xml/language/lang/en.jsn", "reboot/font/en.font", "reboot/ui/atlas_main_compress.sa",
-                            "reboot/ui/atlas_main_hightquality.sa", "reboot/sounds/comm.sds", "reboot/xml/level.jsn",
+const char* kBootFiles[] = {"reboot/xml/language/lang/en.jsn",
+                            "reboot/font/en.font",
+                            "reboot/ui/atlas_main_compress.sa",
+                            "reboot/ui/atlas_main_hightquality.sa",
+                            "reboot/sounds/comm.sds",
+                            "reboot/xml/level.jsn",
                             "reboot/ui/uimain.ui"};
 
 double readAndDecodeSeconds() {

@@ -1,9 +1,9 @@
-// Frame cost while the autopilot plays (the game's modules, headless: null renderer, loopback audio), as a share of a 60 Hz frame's 16.67 ms
-// budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
-#include "app/ComponentCatalog.h"
-#include "boot/GameJsonMain.h"
+// Frame cost while the autopilot plays (the game's modules, headless: null renderer, loopback audio), as a share of a
+// 60 Hz frame's 16.67 ms budget (goal: under 2%), and the peak resident memory of the process (goal: under 64 MB).
 #include "app/AutoPilot.h"
+#include "app/ComponentCatalog.h"
 #include "app/SdkNames.h"
+#include "boot/GameJsonMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/Engine.h"
@@ -13,9 +13,9 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
-#include "platform/native/SimulatedSdk.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
+#include "platform/native/SimulatedSdk.h"
 #include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 #include "progress/UserDataManager.h"
@@ -57,8 +57,8 @@ void BM_PlayingFrame(benchmark::State& state) {
         manifest.InitGameJsonManager(tw::WriteJson(tw::ParseJson(*gameJson)["datas"]), "");
         AsyncLoader loader;
         loader.InitAsyncLoader();
-        LevelCFG::InitCFG(
-            Functions::GetJsonByJsn(*tw::files::ReadAll(std::string(TILTWISE_BENCH_PACKAGED) + "/V1/reboot/xml/level.jsn")));
+        LevelCFG::InitCFG(Functions::GetJsonByJsn(
+            *tw::files::ReadAll(std::string(TILTWISE_BENCH_PACKAGED) + "/V1/reboot/xml/level.jsn")));
         UserDataManager record;
         tw::Task<void> load = record.InitUserDataManager();
         for (int i = 0; i < 10 && !load.done(); ++i) {

@@ -13,8 +13,8 @@
 #include "platform/setup/StandardModules.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
@@ -42,7 +42,8 @@ std::vector<Box> mazeBoxes() {
     const float half = kTiles * kTile * 0.5f;
     for (int x = 0; x < kTiles; ++x)
         for (int z = 0; z < kTiles; ++z)
-            boxes.push_back({btVector3(x * kTile - half + 1, -0.25f, z * kTile - half + 1), btVector3(kTile, 0.5f, kTile)});
+            boxes.push_back(
+                {btVector3(x * kTile - half + 1, -0.25f, z * kTile - half + 1), btVector3(kTile, 0.5f, kTile)});
     for (int i = 0; i < kTiles; ++i) {
         float c = i * kTile - half + 1;
         boxes.push_back({btVector3(c, 0.5f, -half), btVector3(kTile, 1, 0.2f)});
@@ -212,7 +213,6 @@ void BM_BareBulletStep(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.height());
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
-
 
 // Both scenes in one run, in alternating chunks so that clock changes and cache effects fall on both.
 void BM_PhysicsStepRatio(benchmark::State& state) {

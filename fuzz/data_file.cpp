@@ -17,13 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         Language::ReadLangXml(json);
         for (const auto& [id, text] : Language::langXML) (void)Language::GetLang(id);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     Language::langXML.clear();
     try {
         LevelCFG::InitCFG(json);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     LevelCFG::XMLS.clear();
     LevelCFG::LISTS.clear();
     LevelCFG::MaxId = 0;

@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         manifest.InitGameJsonManager(d.datas, "");
         for (const auto& [name, entry] : manifest.StreamResDict) (void)manifest.GetUrl(name);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

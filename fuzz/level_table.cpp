@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const glm::vec3& star : level.stars) seen += star.x == level.origin.x ? 1 : 0;
         }
         (void)seen;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     LevelCFG::XMLS.clear();
     LevelCFG::LISTS.clear();
     LevelCFG::MaxId = 0;

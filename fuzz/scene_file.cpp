@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tw::SceneFile::Build(tw::fuzz::Text(data, size), "fuzz.scene");
         tw::fuzz::Step();
         tw::fuzz::Step();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     tw::fuzz::Reset();
     return 0;
 }

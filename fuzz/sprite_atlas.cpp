@@ -25,17 +25,16 @@ const tw::fuzz::Bytes& defaultPage() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::fuzz::Init();
     auto [json, page] = tw::fuzz::Split(tw::fuzz::Text(data, size), "----");
-    const tw::fuzz::Bytes zip = tw::test::MakeZip({{"fuzz.atlas", tw::fuzz::ToBytes(json)},
-                                                   {"page.png", page.empty() ? defaultPage() : tw::fuzz::ToBytes(page)}},
-                                                  false);
+    const tw::fuzz::Bytes zip = tw::test::MakeZip(
+        {{"fuzz.atlas", tw::fuzz::ToBytes(json)}, {"page.png", page.empty() ? defaultPage() : tw::fuzz::ToBytes(page)}},
+        false);
     const std::string resName = "reboot/ui/fuzz.sa";
     {
         AtlasManager atlases;
         atlases.InitAtlasManager();
         try {
             atlases.AppendAtlas(resName, tw::fuzz::Respond(resName, zip));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         tw::GameObject* holder = tw::GameObject::Create("holder");
         auto* image = holder->AddComponent<tw::Image>();
         for (const auto& [name, atlas] : atlases.atlasDict)

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tw::Template::Instantiate(node);
         tw::fuzz::Step();
         tw::fuzz::Step();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     tw::fuzz::Reset();
     return 0;
 }

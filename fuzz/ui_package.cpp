@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ui.AppendUIMain(tw::fuzz::Respond("reboot/ui/uimain.ui", zip));
             tw::fuzz::Step();
             tw::fuzz::Step();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         tw::fuzz::Reset();
     }
     return 0;

@@ -55,9 +55,7 @@ void ADEvent::OnShowBanner(bool) {
     BWAnalytics::LogTaskEventWithPage("banner", "banner", "click", true, std::nullopt);
 }
 
-void ADEvent::OnHideBanner() {
-    ADEventBase::OnHideBanner();
-}
+void ADEvent::OnHideBanner() { ADEventBase::OnHideBanner(); }
 
 void ADEvent::RewardOk(RewardType _type, bool succ) {
     BWAnalytics::LogTaskEventWithPageNew("adshow", "content", "triger2", succ, {JsonValue(RewardTypeLabel(_type))});

@@ -36,13 +36,9 @@ tw::Task<bool> ADEventBase::OnShowInterstitial(int32_t _type) {
     co_return co_await manager().OnShowInterstitial(_type);
 }
 
-void ADEventBase::OnShowBanner(bool isTop) {
-    manager().OnShowBanner(isTop);
-}
+void ADEventBase::OnShowBanner(bool isTop) { manager().OnShowBanner(isTop); }
 
-void ADEventBase::OnHideBanner() {
-    manager().OnHideBanner();
-}
+void ADEventBase::OnHideBanner() { manager().OnHideBanner(); }
 
 void ADEventBase::DoEvent(std::shared_ptr<ADEventBase> adevent, const std::string& funName, Params parms) {
     tw::Log::Info("ADEvent:" + funName);

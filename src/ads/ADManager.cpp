@@ -81,8 +81,7 @@ void ADManager::InitListener() {
     });
     for (const Listener& l : listeners()) {
         (a.*(l.event)).AddListener([self, &l] {
-            for (const char* m : l.messages)
-                tw::Log::Info(m);
+            for (const char* m : l.messages) tw::Log::Info(m);
             ADEventBase::DoEvent(self->ad, l.name, {});
         });
     }
@@ -90,13 +89,9 @@ void ADManager::InitListener() {
         [self](const std::string& data) { ADEventBase::DoEvent(self->ad, "onImpressionDataCallback", {data}); });
 }
 
-bool ADManager::HasAvailableRewardVideo() {
-    return ads().IsAvailableRewardVideo();
-}
+bool ADManager::HasAvailableRewardVideo() { return ads().IsAvailableRewardVideo(); }
 
-bool ADManager::HasAvailableInterstitial() {
-    return ads().IsAvailableInterstitial();
-}
+bool ADManager::HasAvailableInterstitial() { return ads().IsAvailableInterstitial(); }
 
 tw::Task<bool> ADManager::showAfterWait(bool (AdsManager::*available)(), void (AdsManager::*show)(const std::string&),
                                         int32_t type) {
@@ -129,10 +124,6 @@ tw::Task<void> bannerLater([[maybe_unused]] std::shared_ptr<ADManager> self, boo
 
 } // namespace
 
-void ADManager::OnShowBanner(bool isTop) {
-    (void)bannerLater(shared_from_this(), true, isTop);
-}
+void ADManager::OnShowBanner(bool isTop) { (void)bannerLater(shared_from_this(), true, isTop); }
 
-void ADManager::OnHideBanner() {
-    (void)bannerLater(shared_from_this(), false, false);
-}
+void ADManager::OnHideBanner() { (void)bannerLater(shared_from_this(), false, false); }

@@ -62,9 +62,7 @@ void registerReceivers() {
     tw::NativeMessages::Register<AdsManager>("ReyunAttributionCallback", &AdsManager::ReyunAttributionCallback);
 }
 
-tw::JavaObject activity() {
-    return AndroidManager::GetCurrentlyActivity();
-}
+tw::JavaObject activity() { return AndroidManager::GetCurrentlyActivity(); }
 
 } // namespace
 
@@ -77,14 +75,12 @@ void AdsManager::Awake() {
 
 int AdsManager::SubscriberCount() const {
     int n = onInitAdsSucceed.listenerCount() + onInitAdsFailed.listenerCount();
-    for (auto& [message, event] : messageEvents())
-        n += (this->*event).listenerCount();
+    for (auto& [message, event] : messageEvents()) n += (this->*event).listenerCount();
     for (auto event : {&AdsManager::onGetAdvertismentID, &AdsManager::onImpressionDataCallback,
                        &AdsManager::onAnalyticsCallback, &AdsManager::onReyunAttributionCallback})
         n += (this->*event).listenerCount();
     return n;
 }
-
 
 void AdsManager::Init() {
     tw::Log::Info("初始化广告");
@@ -95,24 +91,12 @@ void AdsManager::Init() {
     tw::SafeJava::Call(AndroidAdsManager, "initAds", {activity()});
 }
 
-std::string AdsManager::GetIPAddress() {
-    return tw::SafeJava::Text(AndroidAdsManager, "getRealCountry", {});
-}
-bool AdsManager::CheckGdprStatus() {
-    return tw::SafeJava::Bool(AndroidAdsManager, "getGDPRStatus", {});
-}
-void AdsManager::LoadSplash(bool isTop) {
-    tw::SafeJava::Call(AndroidAdsManager, "loadSplash", {activity(), isTop});
-}
-void AdsManager::ShowSplash() {
-    tw::SafeJava::Call(AndroidAdsManager, "showSplash", {activity()});
-}
-void AdsManager::ShowBanner(bool isTop) {
-    tw::SafeJava::Call(AndroidAdsManager, "showBanner", {activity(), isTop});
-}
-void AdsManager::HideBanenr() {
-    tw::SafeJava::Call(AndroidAdsManager, "hideBanner", {});
-}
+std::string AdsManager::GetIPAddress() { return tw::SafeJava::Text(AndroidAdsManager, "getRealCountry", {}); }
+bool AdsManager::CheckGdprStatus() { return tw::SafeJava::Bool(AndroidAdsManager, "getGDPRStatus", {}); }
+void AdsManager::LoadSplash(bool isTop) { tw::SafeJava::Call(AndroidAdsManager, "loadSplash", {activity(), isTop}); }
+void AdsManager::ShowSplash() { tw::SafeJava::Call(AndroidAdsManager, "showSplash", {activity()}); }
+void AdsManager::ShowBanner(bool isTop) { tw::SafeJava::Call(AndroidAdsManager, "showBanner", {activity(), isTop}); }
+void AdsManager::HideBanenr() { tw::SafeJava::Call(AndroidAdsManager, "hideBanner", {}); }
 bool AdsManager::IsAvailableInterstitial() {
     return tw::SafeJava::Bool(AndroidAdsManager, "hasInterstitial", {activity()});
 }
@@ -137,27 +121,17 @@ void AdsManager::GetIOSIDFA() {}
 void AdsManager::AgreeGDPR(bool isAuthorization) {
     tw::SafeJava::Call(AndroidAdsManager, "agreeGDPR", {isAuthorization});
 }
-void AdsManager::AgreeCOPPA(bool state) {
-    tw::SafeJava::Call(AndroidAdsManager, "agreeCOPPA", {state});
-}
-void AdsManager::LoadInterstitialAD() {
-    tw::SafeJava::Call(AndroidAdsManager, "loadInterstitialAd", {activity()});
-}
-void AdsManager::LoadRewardedAD() {
-    tw::SafeJava::Call(AndroidAdsManager, "loadRewardedAd", {activity()});
-}
+void AdsManager::AgreeCOPPA(bool state) { tw::SafeJava::Call(AndroidAdsManager, "agreeCOPPA", {state}); }
+void AdsManager::LoadInterstitialAD() { tw::SafeJava::Call(AndroidAdsManager, "loadInterstitialAd", {activity()}); }
+void AdsManager::LoadRewardedAD() { tw::SafeJava::Call(AndroidAdsManager, "loadRewardedAd", {activity()}); }
 void AdsManager::LoadNative(double weight, double height) {
     tw::SafeJava::Call(AndroidAdsManager, "loadNativeAd", {activity(), weight, height});
 }
-bool AdsManager::IsAvailableNative() {
-    return tw::SafeJava::Bool(AndroidAdsManager, "hasNative", {});
-}
+bool AdsManager::IsAvailableNative() { return tw::SafeJava::Bool(AndroidAdsManager, "hasNative", {}); }
 void AdsManager::ShowNative(double x, double y) {
     tw::SafeJava::Call(AndroidAdsManager, "showNativeAd", {activity(), x, y});
 }
-void AdsManager::HideNative() {
-    tw::SafeJava::Call(AndroidAdsManager, "hideNative", {});
-}
+void AdsManager::HideNative() { tw::SafeJava::Call(AndroidAdsManager, "hideNative", {}); }
 void AdsManager::SetAdSoundEnable(bool isEnable) {
     tw::SafeJava::Call(AndroidAdsManager, "setAdSoundEnable", {isEnable});
 }
@@ -167,9 +141,7 @@ void AdsManager::SetTopOnChannel(const std::string& channel) {
 void AdsManager::SetTopOnSupChannel(const std::string& channel) {
     tw::SafeJava::Call(AndroidAdsManager, "setSubChannel", {channel});
 }
-void AdsManager::SetDownloadDialog(bool isShow) {
-    tw::SafeJava::Call(AndroidAdsManager, "showAppDialog", {isShow});
-}
+void AdsManager::SetDownloadDialog(bool isShow) { tw::SafeJava::Call(AndroidAdsManager, "showAppDialog", {isShow}); }
 
 void AdsManager::Callback(const std::optional<std::string>& message) {
     tw::Log::Info("VLSDK.AdsManager.Callback - " + message.value_or(""));
@@ -188,9 +160,7 @@ void AdsManager::Callback(const std::optional<std::string>& message) {
     if (it != messageEvents().end()) (this->*(it->second)).Invoke(gameObject().name());
 }
 
-void AdsManager::GetIDCallback(const std::string& id) {
-    onGetAdvertismentID.Invoke(gameObject().name(), id);
-}
+void AdsManager::GetIDCallback(const std::string& id) { onGetAdvertismentID.Invoke(gameObject().name(), id); }
 
 void AdsManager::ImpressionCallback(const std::string& data) {
     tw::Log::Info("用户级别的数据返回" + data);

@@ -11,9 +11,9 @@
 // Owners that end before it (scenes, the splash) subscribe through AdsSubscriptions.
 #pragma once
 
-#include "platform/ui/Event.h"
 #include "platform/core/Component.h"
 #include "platform/native/JavaBridge.h"
+#include "platform/ui/Event.h"
 
 #include <optional>
 #include <string>

@@ -29,8 +29,7 @@ public:
 
     void Clear() {
         if (AdsManager* a = ads_.get())
-            for (auto& remove : removers_)
-                remove(*a);
+            for (auto& remove : removers_) remove(*a);
         removers_.clear();
         ads_ = nullptr;
     }

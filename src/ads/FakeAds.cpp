@@ -30,9 +30,7 @@ void FakeAds::Start() {
     if (!instance) instance = this;
 }
 
-int FakeAds::drawDelay() {
-    return std::uniform_int_distribution<int>(0, 9)(random_);
-}
+int FakeAds::drawDelay() { return std::uniform_int_distribution<int>(0, 9)(random_); }
 
 void FakeAds::ShowBanner(bool top) {
     setActive(top ? TopBanner : BottomBanner, true);

@@ -1,7 +1,7 @@
 #include "ads/FakeAdsPanels.h"
 
-#include "platform/ui/devui/SampleUI.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/devui/SampleUI.h"
 
 namespace {
 
@@ -64,19 +64,19 @@ tw::GameObject* fullScreen(tw::GameObject* canvas, const std::string& name, cons
     starImage->preserveAspect = true;
     starImage->raycastTarget = false;
 
-    tw::Text* heading = ui::Label(card, "Title", title, 88.f, ui::colour::kTextDark, tw::TextAnchor::MiddleCenter,
-                                  ui::Weight::Black);
+    tw::Text* heading =
+        ui::Label(card, "Title", title, 88.f, ui::colour::kTextDark, tw::TextAnchor::MiddleCenter, ui::Weight::Black);
     ui::Place(&heading->gameObject(), {0.f, 0.33f}, {1.f, 0.43f}, {0.5f, 0.5f}, {0.f, 0.f}, {-80.f, 0.f});
-    tw::Text* text = ui::Label(card, "Body", body, 42.f, ui::colour::kMuted, tw::TextAnchor::MiddleCenter,
-                               ui::Weight::Regular);
+    tw::Text* text =
+        ui::Label(card, "Body", body, 42.f, ui::colour::kMuted, tw::TextAnchor::MiddleCenter, ui::Weight::Regular);
     ui::Place(&text->gameObject(), {0.f, 0.25f}, {1.f, 0.32f}, {0.5f, 0.5f}, {0.f, 0.f}, {-80.f, 0.f});
 
     tw::Text* note = ui::Label(card, "Note", "simulated " + kind, 30.f, ui::colour::kMuted,
                                tw::TextAnchor::MiddleCenter, ui::Weight::Regular);
     ui::Place(&note->gameObject(), {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, 36.f}, {-80.f, 44.f});
 
-    close = ui::MakeButton(panel, "Close", "\u00D7", {ui::colour::kPanelDark, ui::colour::kSkyBottom,
-                                                       ui::colour::kTextLight, 84.f, 60.f});
+    close = ui::MakeButton(panel, "Close", "\u00D7",
+                           {ui::colour::kPanelDark, ui::colour::kSkyBottom, ui::colour::kTextLight, 84.f, 60.f});
     ui::Place(&close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {420.f, 640.f}, {124.f, 124.f});
     close->gameObject().GetComponent<tw::Image>()->sprite = ui::CircleSprite();
     close->gameObject().GetComponent<tw::Image>()->type = tw::Image::Type::Simple;
@@ -92,7 +92,8 @@ void FakeAdsCountdownText::SetText(const std::string& text) {
     if (!caption) return;
     caption->text = text.empty() ? kEarned : kCounting;
     // Centred on the card once the badge is gone, beside it while counting.
-    if (auto* r = caption->gameObject().GetComponent<tw::RectTransform>()) r->anchoredPosition.x = text.empty() ? 0.f : kCaptionShift;
+    if (auto* r = caption->gameObject().GetComponent<tw::RectTransform>())
+        r->anchoredPosition.x = text.empty() ? 0.f : kCaptionShift;
 }
 
 FakeAds* BuildFakeAdsPanels(const std::string& name, int sortingOrder) {
@@ -103,11 +104,11 @@ FakeAds* BuildFakeAdsPanels(const std::string& name, int sortingOrder) {
     fake->BottomBanner = banner(canvas, "BottomBanner", false);
 
     tw::Button* closeInterstitial = nullptr;
-    fake->Interstitial = fullScreen(canvas, "Interstitial", "Tiltwise", "interstitial", "Tilt your phone, roll the ball, collect every star",
-                                    closeInterstitial);
+    fake->Interstitial = fullScreen(canvas, "Interstitial", "Tiltwise", "interstitial",
+                                    "Tilt your phone, roll the ball, collect every star", closeInterstitial);
     tw::Button* closeReward = nullptr;
-    tw::GameObject* reward = fullScreen(canvas, "RewardVideo", "Rewarded video", "rewarded video", "Watch to the end for your reward",
-                                        closeReward);
+    tw::GameObject* reward = fullScreen(canvas, "RewardVideo", "Rewarded video", "rewarded video",
+                                        "Watch to the end for your reward", closeReward);
     fake->RewardVideo = reward;
 
     // The countdown row at the bottom of the card: caption, then the seconds in an orange badge.
@@ -119,8 +120,8 @@ FakeAds* BuildFakeAdsPanels(const std::string& name, int sortingOrder) {
     tw::GameObject* badge = tw::GameObject::Create("Badge", card);
     ui::Place(badge, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {230.f, 100.f}, {140.f, 140.f});
     ui::Disc(badge, ui::colour::kSecondary)->raycastTarget = false;
-    tw::Text* seconds = ui::Label(badge, "Seconds", "", 72.f, ui::colour::kTextLight, tw::TextAnchor::MiddleCenter,
-                                  ui::Weight::Black);
+    tw::Text* seconds =
+        ui::Label(badge, "Seconds", "", 72.f, ui::colour::kTextLight, tw::TextAnchor::MiddleCenter, ui::Weight::Black);
     countdown->seconds = seconds;
     countdown->badge = badge;
     countdown->caption = caption;

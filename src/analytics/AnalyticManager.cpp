@@ -20,22 +20,18 @@ struct Convert {
     tw::OrderedJson operator()(double v) const { return v; }
     tw::OrderedJson operator()(const JsonList& list) const {
         tw::OrderedJson a = tw::OrderedJson::array();
-        for (auto& e : list)
-            a.push_back(toLibraryJson(e));
+        for (auto& e : list) a.push_back(toLibraryJson(e));
         return a;
     }
     tw::OrderedJson operator()(const JsonMap& map) const {
         tw::OrderedJson o = tw::OrderedJson::object();
-        for (auto& [k, v] : map)
-            o[k] = toLibraryJson(v);
+        for (auto& [k, v] : map) o[k] = toLibraryJson(v);
         return o;
     }
     tw::OrderedJson operator()(const JsonValue::Other& v) const { return v.text; }
 };
 
-tw::OrderedJson toLibraryJson(const JsonValue& value) {
-    return std::visit(Convert{}, value.storage());
-}
+tw::OrderedJson toLibraryJson(const JsonValue& value) { return std::visit(Convert{}, value.storage()); }
 
 } // namespace
 
@@ -43,17 +39,11 @@ AnalyticManager::~AnalyticManager() {
     if (inst == this) inst = nullptr;
 }
 
-void AnalyticManager::InitAnalyticManager() {
-    inst = this;
-}
+void AnalyticManager::InitAnalyticManager() { inst = this; }
 
-void AnalyticManager::LogAdjustEvent(const std::string& _event) {
-    Analytics::LogAdjustEvent(_event);
-}
+void AnalyticManager::LogAdjustEvent(const std::string& _event) { Analytics::LogAdjustEvent(_event); }
 
-std::string AnalyticManager::ToJson(const JsonMap& dict) {
-    return tw::WriteJson(toLibraryJson(JsonValue(dict)));
-}
+std::string AnalyticManager::ToJson(const JsonMap& dict) { return tw::WriteJson(toLibraryJson(JsonValue(dict))); }
 
 void AnalyticManager::WriteAnalytic(const std::string& analyticType, JsonMap& dict) {
     std::string json = ToJson(dict);

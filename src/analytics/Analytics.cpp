@@ -8,9 +8,7 @@ namespace {
 
 tw::CachedJavaObject nativeInstance([] { return tw::JavaBridge::StaticObject(Analytics::kJavaClass); });
 
-bool blank(const Analytics::Text& t) {
-    return !t || t->empty();
-}
+bool blank(const Analytics::Text& t) { return !t || t->empty(); }
 
 void send(const std::string& method, const tw::JavaArgs& args) {
     if (auto& a = Analytics::AnalyitcsInstance()) tw::SafeJava::Call(a, method, args);
@@ -34,13 +32,9 @@ Analytics::Text serialized(const Analytics::Dict& dict) {
 
 } // namespace
 
-const tw::JavaObject& Analytics::AnalyitcsInstance() {
-    return nativeInstance.get();
-}
+const tw::JavaObject& Analytics::AnalyitcsInstance() { return nativeInstance.get(); }
 
-void Analytics::LogAdjustEvent(const Text& eventToken) {
-    sendUnlessBlank(eventToken, "logAdjustEvent", {eventToken});
-}
+void Analytics::LogAdjustEvent(const Text& eventToken) { sendUnlessBlank(eventToken, "logAdjustEvent", {eventToken}); }
 
 void Analytics::LogAdjustRevenueEvent(const Text& eventToken, double prices, const Text& currency) {
     sendUnlessBlank(eventToken, "logAdjustRevenueEvent", {eventToken, prices, currency});
@@ -53,9 +47,7 @@ void Analytics::UploadAdjustUserDataToServer(const Text& gameObjectName, const T
     tw::SafeJava::Call(a, "uploadAdjustUserDataToServer", {gameObjectName, gameObjectFuncName});
 }
 
-void Analytics::LogReYunEvent(const Text& eventToken) {
-    sendUnlessBlank(eventToken, "setTrackingEvent", {eventToken});
-}
+void Analytics::LogReYunEvent(const Text& eventToken) { sendUnlessBlank(eventToken, "setTrackingEvent", {eventToken}); }
 
 void Analytics::LogReYunEventLTV(const Text& eventName, const Text& revenue) {
     if (blank(eventName)) return;
@@ -95,13 +87,9 @@ void Analytics::SetThinkVistorID(const Text& vistorName) {
     sendUnlessBlank(vistorName, "setThinkingDataVisitorID", {vistorName});
 }
 
-void Analytics::SetThinkLoginID(const Text& loginID) {
-    sendUnlessBlank(loginID, "setThinkingDataUserID", {loginID});
-}
+void Analytics::SetThinkLoginID(const Text& loginID) { sendUnlessBlank(loginID, "setThinkingDataUserID", {loginID}); }
 
-void Analytics::SetThinkLogout() {
-    send("setThinkingDataLogout", {});
-}
+void Analytics::SetThinkLogout() { send("setThinkingDataLogout", {}); }
 
 void Analytics::SetThinkSuperProperties(const Dict& dict) {
     sendPayload("setThinkingDataUserSuperProperty", serialized(dict));
@@ -115,31 +103,15 @@ void Analytics::SetThinkTimeTrackEvent(const Text& timeEventName) {
     sendUnlessBlank(timeEventName, "logThinkingDataTimeEvent", {timeEventName});
 }
 
-void Analytics::SetThinkUser(const Text& json) {
-    sendPayload("setThinkingDataUserProperty", json);
-}
-void Analytics::SetThinkUser(const Dict& dict) {
-    SetThinkUser(serialized(dict));
-}
+void Analytics::SetThinkUser(const Text& json) { sendPayload("setThinkingDataUserProperty", json); }
+void Analytics::SetThinkUser(const Dict& dict) { SetThinkUser(serialized(dict)); }
 
-void Analytics::SetThinkUserOnce(const Text& json) {
-    sendPayload("setThinkingDataUserOnce", json);
-}
-void Analytics::SetThinkUserOnce(const Dict& dict) {
-    SetThinkUserOnce(serialized(dict));
-}
+void Analytics::SetThinkUserOnce(const Text& json) { sendPayload("setThinkingDataUserOnce", json); }
+void Analytics::SetThinkUserOnce(const Dict& dict) { SetThinkUserOnce(serialized(dict)); }
 
-void Analytics::SetThinkUserAdd(const Text& json) {
-    sendPayload("setThinkingDataUserAdd", json);
-}
-void Analytics::SetThinkUserAdd(const Dict& dict) {
-    SetThinkUserAdd(serialized(dict));
-}
+void Analytics::SetThinkUserAdd(const Text& json) { sendPayload("setThinkingDataUserAdd", json); }
+void Analytics::SetThinkUserAdd(const Dict& dict) { SetThinkUserAdd(serialized(dict)); }
 
-void Analytics::DeleteThinkUser() {
-    send("deleteThinkingDataUser", {});
-}
+void Analytics::DeleteThinkUser() { send("deleteThinkingDataUser", {}); }
 
-void Analytics::SaveAttribution(const Text& att) {
-    send("setAdjustNetwork", {att});
-}
+void Analytics::SaveAttribution(const Text& att) { send("setAdjustNetwork", {att}); }

@@ -6,9 +6,7 @@ namespace {
 tw::CachedJavaObject currentlyActivity([] { return tw::JavaBridge::HostActivity(); });
 }
 
-tw::JavaObject AndroidManager::GetCurrentlyActivity() {
-    return currentlyActivity.get();
-}
+tw::JavaObject AndroidManager::GetCurrentlyActivity() { return currentlyActivity.get(); }
 
 tw::JavaObject AndroidManager::GetContext() {
     tw::JavaObject activity = GetCurrentlyActivity();

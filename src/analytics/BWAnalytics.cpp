@@ -5,9 +5,7 @@
 
 namespace {
 
-tw::CachedJavaObject nativeManager([] {
-    return tw::JavaBridge::StaticObject(BWAnalytics::kJavaClass);
-});
+tw::CachedJavaObject nativeManager([] { return tw::JavaBridge::StaticObject(BWAnalytics::kJavaClass); });
 tw::CachedJavaObject hostActivity([] { return AndroidManager::GetCurrentlyActivity(); });
 
 void send(const std::string& method, const tw::JavaArgs& args) {
@@ -24,16 +22,10 @@ BWAnalytics::ArgumentList BWAnalytics::Args(const std::string& key, int value) {
     return Args(key, std::to_string(value));
 }
 
-std::string BWAnalytics::ArgsText(const ArgumentList& args) {
-    return args.empty() ? "" : Json::Serialize(args);
-}
+std::string BWAnalytics::ArgsText(const ArgumentList& args) { return args.empty() ? "" : Json::Serialize(args); }
 
-const tw::JavaObject& BWAnalytics::AnalyitcsInstance() {
-    return nativeManager.get();
-}
-tw::JavaObject BWAnalytics::currentlyActivity() {
-    return hostActivity.get();
-}
+const tw::JavaObject& BWAnalytics::AnalyitcsInstance() { return nativeManager.get(); }
+tw::JavaObject BWAnalytics::currentlyActivity() { return hostActivity.get(); }
 
 void BWAnalytics::InitBWAnalytics(const std::string& appName, const std::string& appId, const std::string& url) {
     auto& m = AnalyitcsInstance();
@@ -79,30 +71,14 @@ void BWAnalytics::SetUserProperty(const std::string& userProperty, bool once) {
     send("setUserProperty", {userProperty, once});
 }
 
-void BWAnalytics::AddUserProperty(const std::string& userProperty) {
-    send("addUserProperty", {userProperty});
-}
-void BWAnalytics::UpdateUserProperty() {
-    send("updateUserProperty", {});
-}
-void BWAnalytics::ResetSession() {
-    send("resetSession", {});
-}
-void BWAnalytics::IncreaseRewardShowCount() {
-    send("IncreaseRewardShowCount", {});
-}
-void BWAnalytics::IncreaseInterstitialShowCount() {
-    send("increaseInterstitialShowCount", {});
-}
-void BWAnalytics::IncreaseNativeShowCount() {
-    send("IncreaseNativeShowCount", {});
-}
-void BWAnalytics::IncreaseBannerShowCount() {
-    send("IncreaseBannerShowCount", {});
-}
-void BWAnalytics::IncreaseSplashShowCount() {
-    send("IncreaseSplashShowCount", {});
-}
+void BWAnalytics::AddUserProperty(const std::string& userProperty) { send("addUserProperty", {userProperty}); }
+void BWAnalytics::UpdateUserProperty() { send("updateUserProperty", {}); }
+void BWAnalytics::ResetSession() { send("resetSession", {}); }
+void BWAnalytics::IncreaseRewardShowCount() { send("IncreaseRewardShowCount", {}); }
+void BWAnalytics::IncreaseInterstitialShowCount() { send("increaseInterstitialShowCount", {}); }
+void BWAnalytics::IncreaseNativeShowCount() { send("IncreaseNativeShowCount", {}); }
+void BWAnalytics::IncreaseBannerShowCount() { send("IncreaseBannerShowCount", {}); }
+void BWAnalytics::IncreaseSplashShowCount() { send("IncreaseSplashShowCount", {}); }
 void BWAnalytics::InterspageShowCount() {}
 
 void BWAnalytics::UpdateTrackerNetwork(const std::string& network, const std::string& campaign,

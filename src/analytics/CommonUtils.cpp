@@ -9,22 +9,14 @@ namespace {
 
 tw::CachedJavaObject nativeClass([] { return tw::JavaBridge::FindClass(CommonUtils::kJavaClass); });
 
-tw::JavaObject activity() {
-    return AndroidManager::GetCurrentlyActivity();
-}
-tw::JavaObject context() {
-    return AndroidManager::GetContext();
-}
+tw::JavaObject activity() { return AndroidManager::GetCurrentlyActivity(); }
+tw::JavaObject context() { return AndroidManager::GetContext(); }
 
-void notHere() {
-    tw::Log::Info("当前平台调用无效");
-}
+void notHere() { tw::Log::Info("当前平台调用无效"); }
 
 } // namespace
 
-const tw::JavaObject& CommonUtils::commonUtils() {
-    return nativeClass.get();
-}
+const tw::JavaObject& CommonUtils::commonUtils() { return nativeClass.get(); }
 
 void CommonUtils::ShareInstagram(const std::string& gameObjectName, const std::string& gameFuncName,
                                  const std::string& path) {
@@ -58,8 +50,9 @@ void CommonUtils::RequestAndroidPermission(const std::string& permission) {
 void CommonUtils::SaveMedia(const std::string& gameObjectName, const std::string& gameFuncName,
                             const std::string& filePath, MediaType mediaType) {
     if (auto& c = commonUtils())
-        tw::SafeJava::Call(c, "saveToAlbum", {gameObjectName, gameFuncName, context(), filePath,
-                                              mediaType == MediaType::Picture ? 0 : 1});
+        tw::SafeJava::Call(
+            c, "saveToAlbum",
+            {gameObjectName, gameFuncName, context(), filePath, mediaType == MediaType::Picture ? 0 : 1});
 }
 
 void CommonUtils::CopyFile(const std::string& fromFile, const std::string& toFile) {
@@ -72,8 +65,7 @@ bool CommonUtils::IsAppInstall(const std::string& packageNameOrUrlSchemes) {
 }
 
 std::string CommonUtils::GetChannelName(const std::string& channelKey) {
-    if (auto& c = commonUtils())
-        return tw::SafeJava::Text(c, "getChannelName", {activity(), channelKey});
+    if (auto& c = commonUtils()) return tw::SafeJava::Text(c, "getChannelName", {activity(), channelKey});
     return "";
 }
 
@@ -113,18 +105,10 @@ void CommonUtils::SendEmail(const std::string&, const std::string&, const std::s
     SendEmail(recipients, subjects, productName);
 }
 
-std::string CommonUtils::GetLacation() {
-    return "CN";
-}
-std::string CommonUtils::GetSystemLanguage() {
-    return "";
-}
-double CommonUtils::getScreenHeight(double) {
-    return 0;
-}
-bool CommonUtils::IsPad() {
-    return false;
-}
+std::string CommonUtils::GetLacation() { return "CN"; }
+std::string CommonUtils::GetSystemLanguage() { return ""; }
+double CommonUtils::getScreenHeight(double) { return 0; }
+bool CommonUtils::IsPad() { return false; }
 
 bool CommonUtils::CheckAppleCameraPermission() {
     notHere();
@@ -138,27 +122,13 @@ bool CommonUtils::IsIphoneXAboveDivice() {
     notHere();
     return false;
 }
-void CommonUtils::RequestAppleCameraPermission() {
-    notHere();
-}
-void CommonUtils::RequestAppleCameraPermission(const std::string&, const std::string&) {
-    notHere();
-}
-void CommonUtils::RequestAppleAblumPermission() {
-    notHere();
-}
-void CommonUtils::RequestAppleAblumPermission(const std::string&, const std::string&) {
-    notHere();
-}
-void CommonUtils::RequestiOSIDFAPermission() {
-    notHere();
-}
-void CommonUtils::RequestiOSIDFAPermission(const std::string&, const std::string&) {
-    notHere();
-}
-void CommonUtils::ShowAppleSystemCommentDialog() {
-    notHere();
-}
+void CommonUtils::RequestAppleCameraPermission() { notHere(); }
+void CommonUtils::RequestAppleCameraPermission(const std::string&, const std::string&) { notHere(); }
+void CommonUtils::RequestAppleAblumPermission() { notHere(); }
+void CommonUtils::RequestAppleAblumPermission(const std::string&, const std::string&) { notHere(); }
+void CommonUtils::RequestiOSIDFAPermission() { notHere(); }
+void CommonUtils::RequestiOSIDFAPermission(const std::string&, const std::string&) { notHere(); }
+void CommonUtils::ShowAppleSystemCommentDialog() { notHere(); }
 void CommonUtils::CheckUpdate(const std::string&, const std::string&, const std::string&, const std::string&,
                               const std::string&) {
     notHere();

@@ -9,35 +9,19 @@ namespace {
 void appendUnit(std::string& out, unsigned unit) {
     static const char* hex = "0123456789abcdef";
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += hex[(unit >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
 }
 
 void appendCodePoint(std::string& out, char32_t cp) {
     switch (cp) {
-    case U'"':
-        out += "\\\"";
-        return;
-    case U'\\':
-        out += "\\\\";
-        return;
-    case U'\b':
-        out += "\\b";
-        return;
-    case U'\t':
-        out += "\\t";
-        return;
-    case U'\n':
-        out += "\\n";
-        return;
-    case U'\f':
-        out += "\\f";
-        return;
-    case U'\r':
-        out += "\\r";
-        return;
-    default:
-        break;
+    case U'"': out += "\\\""; return;
+    case U'\\': out += "\\\\"; return;
+    case U'\b': out += "\\b"; return;
+    case U'\t': out += "\\t"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\f': out += "\\f"; return;
+    case U'\r': out += "\\r"; return;
+    default: break;
     }
     if (cp >= 32 && cp <= 126) {
         out += static_cast<char>(cp);
@@ -83,12 +67,8 @@ template <class T> std::string shortest(T value, int maxDigits, T (*read)(const 
     return buf;
 }
 
-float readFloat(const char* s, char** end) {
-    return std::strtof(s, end);
-}
-double readDouble(const char* s, char** end) {
-    return std::strtod(s, end);
-}
+float readFloat(const char* s, char** end) { return std::strtof(s, end); }
+double readDouble(const char* s, char** end) { return std::strtod(s, end); }
 
 struct Writer {
     std::string& out;
@@ -135,15 +115,10 @@ std::string Json::Serialize(const JsonValue& value) {
 
 std::string Json::Quote(const std::string& text) {
     std::string out = "\"";
-    for (size_t i = 0; i < text.size();)
-        appendCodePoint(out, decode(text, i));
+    for (size_t i = 0; i < text.size();) appendCodePoint(out, decode(text, i));
     out += '"';
     return out;
 }
 
-std::string Json::Number(double value) {
-    return shortest<double>(value, 17, readDouble);
-}
-std::string Json::Number(float value) {
-    return shortest<float>(value, 9, readFloat);
-}
+std::string Json::Number(double value) { return shortest<double>(value, 17, readDouble); }
+std::string Json::Number(float value) { return shortest<float>(value, 9, readFloat); }

@@ -1,18 +1,18 @@
 #include "app/App.h"
 
+#include "app/AutoPilot.h"
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
+#include "app/SdkNames.h"
 #include "boot/GameRoot.h"
-#include "resources/globalMain.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
-#include "app/AutoPilot.h"
-#include "app/SdkNames.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/MazeEditor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/EventPump.h"
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
 #include "platform/input/TiltScript.h"
@@ -21,12 +21,12 @@
 #include "platform/io/Web.h"
 #include "platform/log/Log.h"
 #include "platform/native/SimulatedSdk.h"
-#include "platform/input/EventPump.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/Renderer.h"
 #include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
 #include "progress/UserDataManager.h"
+#include "resources/globalMain.h"
 
 #include <csignal>
 #include <cstdio>
@@ -44,7 +44,8 @@ static void configureInput(const Options& o) {
     if (o.noTilt) tw::Input::gyro().setSupported(false);
     if (!o.tiltScript.empty()) {
         if (auto script = tw::TiltScript::Load(o.tiltScript))
-            tw::Input::gyro().SetTiltSource(std::make_unique<tw::ScriptedTiltSource>(*script, "script " + o.tiltScript));
+            tw::Input::gyro().SetTiltSource(
+                std::make_unique<tw::ScriptedTiltSource>(*script, "script " + o.tiltScript));
     }
     auto& sensor = GyroscopeTest::sensor();
     sensor.isSupported = [] { return tw::Input::gyro().supported(); };
@@ -112,7 +113,8 @@ private:
 // Whatever ended the loop, the player keeps what was played: a won level only marks the record, and a
 // delayed save may still be pending; both are written now.
 void saveOnTheWayOut() {
-    if (StopSignals::raised()) tw::Log::Info(std::string("Signal ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ": the game ends");
+    if (StopSignals::raised())
+        tw::Log::Info(std::string("Signal ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ": the game ends");
     if (UserDataManager::inst) UserDataManager::inst->Save(false);
 }
 

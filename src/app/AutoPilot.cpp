@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr float kTiltPull = 39.2f;     // the ball's pull per unit of horizontal gravity (see Mine)
+constexpr float kTiltPull = 39.2f;      // the ball's pull per unit of horizontal gravity (see Mine)
 constexpr float kMaxTiltDegrees = 24.f; // gentle, like a careful player
 constexpr float kCruiseSpeed = 2.6f;    // metres a second along straight runs
 constexpr float kCornerSpeed = 1.1f;    // through turns and next to holes
@@ -38,8 +38,8 @@ constexpr int kMaxCells = 41;           // rows and columns sampled around the s
 } // namespace
 
 void AutoPilot::Awake() {
-    tw::Input::gyro().SetTiltSource(std::make_unique<tw::FunctionTiltSource>(
-        "autopilot", [this](const tw::TiltFrame&) { return gravity_; }));
+    tw::Input::gyro().SetTiltSource(
+        std::make_unique<tw::FunctionTiltSource>("autopilot", [this](const tw::TiltFrame&) { return gravity_; }));
 }
 
 void AutoPilot::OnDestroy() { tw::Input::gyro().UseDefaultSource(); }
@@ -59,9 +59,7 @@ bool AutoPilot::readMaze() {
     const float cell = maze::kCellSize;
     const int half = kMaxCells / 2;
     MazeGrid grid(kMaxCells, kMaxCells);
-    auto centreOf = [&](CellPos p) {
-        return origin + glm::vec3((p.c - half) * cell, 0, (half - p.r) * cell);
-    };
+    auto centreOf = [&](CellPos p) { return origin + glm::vec3((p.c - half) * cell, 0, (half - p.r) * cell); };
     for (int r = 0; r < kMaxCells; ++r)
         for (int c = 0; c < kMaxCells; ++c) {
             glm::vec3 local = centreOf({r, c});
@@ -106,7 +104,8 @@ void AutoPilot::steer() {
     };
     glm::vec3 pos = gm->me->transform().position();
     glm::vec3 vel = body->velocity();
-    while (next_ + 1 < route_.size() && glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(centre(route_[next_]).x, centre(route_[next_]).z)) < kReach)
+    while (next_ + 1 < route_.size() &&
+           glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(centre(route_[next_]).x, centre(route_[next_]).z)) < kReach)
         ++next_;
     glm::vec3 target = centre(route_[next_]);
     // Slow down before a turn and beside holes; a straight run lets the ball roll.
@@ -256,7 +255,8 @@ bool AutoPilot::pickLevel() {
     tw::GridScrollView& grid = *map->adapter;
     // Wait for a fling to settle before aiming at a cell.
     if (std::fabs(grid.velocity()) > 1.f) return false;
-    const tw::RectTransform* view = grid.viewport ? grid.viewport.get() : grid.gameObject().GetComponent<tw::RectTransform>();
+    const tw::RectTransform* view =
+        grid.viewport ? grid.viewport.get() : grid.gameObject().GetComponent<tw::RectTransform>();
     if (!view) return false;
     const tw::GridCellHolder* cell = grid.cellForItem(index);
     const UIMapOne* one = cell && cell->root ? cell->root->GetComponentInChildren<UIMapOne>() : nullptr;

@@ -34,7 +34,8 @@ int holesAround(const MazeGrid& g, CellPos p) {
 
 } // namespace
 
-std::optional<std::vector<CellPos>> FindPath(const MazeGrid& g, CellPos from, CellPos to, std::optional<CellPos> avoid) {
+std::optional<std::vector<CellPos>> FindPath(const MazeGrid& g, CellPos from, CellPos to,
+                                             std::optional<CellPos> avoid) {
     const int n = g.rows() * g.columns();
     std::vector<int> cost(n, std::numeric_limits<int>::max()), prev(n, -1);
     auto idx = [&](CellPos p) { return p.r * g.columns() + p.c; };

@@ -5,12 +5,12 @@
 int ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tiltwise: roll the ball through the maze by tilting your phone."};
     cli.set_version_flag("--version", std::string("Tiltwise ") + TILTWISE_VERSION);
-    cli.add_flag("--headless", o.headless, "Run without a window (the self-playing demo on machines without a display)");
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window (the self-playing demo on machines without a display)");
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--app-data", o.appData, "App data folder (player record, preferences, download cache)");
     cli.add_option("--packaged-data", o.packagedData, "Packaged data folder (game.json and V<version>/ resources)");
-    cli.add_option("--content-server", o.contentServer, "Content-server root, scheme and host")
-        ->capture_default_str();
+    cli.add_option("--content-server", o.contentServer, "Content-server root, scheme and host")->capture_default_str();
     cli.add_option("--scene", o.scene, "Open this scene instead of the game");
     cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play the levels one after another, a line per level");
     cli.add_option("--rounds", o.rounds, "With --autoplay: play all the levels this many times in a row (a long demo)")
@@ -29,7 +29,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-frame", o.screenshotFrame, "The frame that --screenshot captures (1 the first)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    cli.add_option("--window-size", o.windowSize, "Logical size of the window, WIDTH HEIGHT (the display may shrink it)")
+    cli.add_option("--window-size", o.windowSize,
+                   "Logical size of the window, WIDTH HEIGHT (the display may shrink it)")
         ->expected(2)
         ->check(CLI::Range(64, 8192));
     cli.add_option("--sample", o.sampleSettings,

@@ -11,16 +11,16 @@ struct Options {
     std::string packagedData;
     std::string contentServer = "http://127.0.0.1:8480";
     std::string scene;
-    bool autoplay = false; // the self-playing demo
-    int rounds = 1;        // times the demo plays every level, one round after the other
-    int level = 0;         // the level the game opens first (0: the player record's)
+    bool autoplay = false;     // the self-playing demo
+    int rounds = 1;            // times the demo plays every level, one round after the other
+    int level = 0;             // the level the game opens first (0: the player record's)
     std::string editorContent; // the content folder the maze editor exports levels into
-    std::string tiltScript; // play the tilt from this file instead of the device
-    bool noTilt = false;    // report no gyroscope, so the game's fallback can be tried
+    std::string tiltScript;    // play the tilt from this file instead of the device
+    bool noTilt = false;       // report no gyroscope, so the game's fallback can be tried
     // The simulated native SDK off the phone: "normal", "no-fill", "init-fail" or "no-native".
     std::string sdk = "normal";
-    std::string screenshot;  // PNG of one frame
-    int screenshotFrame = 5; // 1 the first frame
+    std::string screenshot;      // PNG of one frame
+    int screenshotFrame = 5;     // 1 the first frame
     std::vector<int> windowSize; // WIDTH HEIGHT; empty: the phone's 540 x 960
     // "KEY=VALUE" account values for the SDK sample scenes (tokens, app token, app secret); none by default.
     std::vector<std::string> sampleSettings;

@@ -19,17 +19,18 @@ std::string packaged(const std::string& relative) { return tw::AppFolders::packa
 void loadSplashAssets() {
     const std::string folder = packaged("splash");
     for (const char* font : {"Lato-Black.ttf", "Lato-Bold.ttf"}) {
-        if (auto bytes = tw::files::ReadAll(folder + "/" + font)) tw::LoadFontAsset(font, std::move(*bytes));
-        else tw::Log::Error(std::string("Splash font missing: ") + folder + "/" + font);
+        if (auto bytes = tw::files::ReadAll(folder + "/" + font))
+            tw::LoadFontAsset(font, std::move(*bytes));
+        else
+            tw::Log::Error(std::string("Splash font missing: ") + folder + "/" + font);
     }
     auto atlas = tw::files::ReadText(folder + "/splash.atlas");
     if (!atlas) {
         tw::Log::Error("Splash atlas missing: " + folder + "/splash.atlas");
         return;
     }
-    auto loaded = tw::SpriteAtlas::Load("splash", *atlas, [&folder](const std::string& file) {
-        return tw::files::ReadAll(folder + "/" + file);
-    });
+    auto loaded = tw::SpriteAtlas::Load(
+        "splash", *atlas, [&folder](const std::string& file) { return tw::files::ReadAll(folder + "/" + file); });
     if (loaded) tw::SpriteAtlasRegistry::Add("splash", loaded);
 }
 
@@ -40,7 +41,8 @@ void RegisterScenes() {
         loadSplashAssets();
         tw::SceneFile::BuildFromFile(packaged("scenes/splash.scene"));
     });
-    tw::SceneManager::Register(1, "main", [](tw::Scene&) { tw::SceneFile::BuildFromFile(packaged("scenes/main.scene")); });
+    tw::SceneManager::Register(1, "main",
+                               [](tw::Scene&) { tw::SceneFile::BuildFromFile(packaged("scenes/main.scene")); });
     RegisterGyroscopeTestScene(2);
     RegisterMazeEditorScene(3);
     RegisterSampleScenes(4);

@@ -10,11 +10,7 @@ int run(int argc, char** argv) {
 
 #ifdef __ANDROID__
 // SDL's Java activity starts the game through this entry of the app's library.
-extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char** argv) {
-    return run(argc, argv);
-}
+extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char** argv) { return run(argc, argv); }
 #else
-int main(int argc, char** argv) {
-    return run(argc, argv);
-}
+int main(int argc, char** argv) { return run(argc, argv); }
 #endif

@@ -1,8 +1,7 @@
 // The singleton base of the manifests: one `inst` per derived type.
 #pragma once
 
-template <class T>
-class GameJsonBase {
+template <class T> class GameJsonBase {
 public:
     static inline T* inst = nullptr;
 

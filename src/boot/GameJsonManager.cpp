@@ -7,10 +7,12 @@
 namespace manifest {
 
 std::map<std::string, int32_t> ReadHotres(const tw::Json& manifest) {
-    if (!manifest.is_object()) throw tw::JsonError("manifest is not an object but " + std::string(manifest.type_name()));
+    if (!manifest.is_object())
+        throw tw::JsonError("manifest is not an object but " + std::string(manifest.type_name()));
     auto hotres = manifest.find("hotres");
     if (hotres == manifest.end()) throw tw::JsonError("manifest has no \"hotres\"");
-    if (!hotres->is_object()) throw tw::JsonError("\"hotres\" is not an object but " + std::string(hotres->type_name()));
+    if (!hotres->is_object())
+        throw tw::JsonError("\"hotres\" is not an object but " + std::string(hotres->type_name()));
     std::map<std::string, int32_t> out;
     for (auto it = hotres->begin(); it != hotres->end(); ++it) {
         try {
@@ -77,7 +79,8 @@ void Validate(const tw::Json& manifest) {
     for (auto it = digests->begin(); it != digests->end(); ++it) {
         if (!it.value().is_string() || !tw::sha256::IsHexDigest(it.value().get<std::string>()))
             throw tw::JsonError("\"hotsha256\" entry \"" + it.key() + "\" is not 64 hex digits");
-        if (!hotres.count(it.key())) throw tw::JsonError("\"hotsha256\" entry \"" + it.key() + "\" is not in \"hotres\"");
+        if (!hotres.count(it.key()))
+            throw tw::JsonError("\"hotsha256\" entry \"" + it.key() + "\" is not in \"hotres\"");
     }
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "boot/GameJsonBase.h"
-#include "resources/StreamAssetVer.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
+#include "resources/StreamAssetVer.h"
 
 #include <map>
 #include <optional>
@@ -45,8 +45,7 @@ void ApplyDigests(std::map<std::string, StreamAssetVer>& dict, const std::map<st
 
 } // namespace manifest
 
-template <class T>
-class GameJsonManager : public GameJsonBase<T> {
+template <class T> class GameJsonManager : public GameJsonBase<T> {
 public:
     std::map<std::string, StreamAssetVer> StreamResDict;
     tw::Json jBuildJson;

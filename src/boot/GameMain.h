@@ -32,8 +32,7 @@ private:
     bool started_ = false;
     bool failed_ = false;
 
-    template <class T>
-    T* own(T* manager) {
+    template <class T> T* own(T* manager) {
         managers_.push_back(std::shared_ptr<void>(manager, [](void* p) { delete static_cast<T*>(p); }));
         return manager;
     }

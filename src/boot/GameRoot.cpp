@@ -5,18 +5,18 @@
 #include "boot/GameMain.h"
 #include "boot/RebootManager.h"
 #include "boot/SplashADSample.h"
-#include "resources/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/Prefs.h"
 #include "platform/io/Sha256.h"
-#include "platform/tasks/Waits.h"
-#include "resources/AsyncLoader.h"
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/tasks/Waits.h"
 #include "progress/UserDataManager.h"
+#include "resources/AsyncLoader.h"
 #include "resources/Functions.h"
+#include "resources/globalMain.h"
 
 #include <climits>
 #include <optional>

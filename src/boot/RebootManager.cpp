@@ -49,9 +49,7 @@ tw::Task<void> RebootManager::InitRebootManager() {
 
 namespace {
 
-bool fromPackage(const Request& r) {
-    return r && r->url().rfind(Functions::GetStreamAssetsPath() + "/", 0) == 0;
-}
+bool fromPackage(const Request& r) { return r && r->url().rfind(Functions::GetStreamAssetsPath() + "/", 0) == 0; }
 
 // A boot resource that did not load: nowhere to be had (the network may come back), or a packaged file that
 // cannot be read (only a reinstall mends that).
@@ -60,7 +58,8 @@ const Request& bodyOf(const Request& r, const StreamAssetVer& e) {
     if (e.bStream)
         throw BootFailure(BootFailure::DamagedData, "the packaged boot resource cannot be read: " + e.downloadurl());
     throw BootFailure(BootFailure::Network, "the boot resource exists nowhere on this device and cannot be "
-                                            "downloaded: " + e.downloadurl() + (r ? " , " + r->error() : ""));
+                                            "downloaded: " +
+                                                e.downloadurl() + (r ? " , " + r->error() : ""));
 }
 
 constexpr const char* kCheckedKey = "packagedverified";
@@ -79,8 +78,8 @@ tw::Task<void> checkPackagedData(const std::vector<std::string>& names) {
         auto copy = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/" + path);
         co_await copy;
         if (!copy->success())
-            throw BootFailure(BootFailure::DamagedData, "the packaged boot resource cannot be read: " + path + " , " +
-                                                            copy->error());
+            throw BootFailure(BootFailure::DamagedData,
+                              "the packaged boot resource cannot be read: " + path + " , " + copy->error());
         const std::string actual = tw::sha256::Hex(copy->bytes());
         if (actual != digest->second)
             throw BootFailure(BootFailure::DamagedData, "the packaged boot resource " + path +
@@ -125,14 +124,17 @@ tw::Task<void> RebootManager::Load() {
         if (it == dict.end()) {
             tw::Log::Error("StreamResDict不包含这个stream资源信息：" + name + "," + std::to_string(dict.size()));
             // Only the packaged manifest can lack a name every start needs.
-            throw BootFailure(BootFailure::DamagedData, "the packaged manifest does not list the boot resource " + name);
+            throw BootFailure(BootFailure::DamagedData,
+                              "the packaged manifest does not list the boot resource " + name);
         }
     }
     co_await checkPackagedData(ListLocalRes);
     for (const std::string& name : ListLocalRes) {
         const StreamAssetVer& e = dict.at(name);
-        if (e.bStream) loads.push_back(AsyncLoader::inst->packagedLoader(e.downloadurl()));
-        else loads.push_back(AsyncLoader::inst->ResLoader(name));
+        if (e.bStream)
+            loads.push_back(AsyncLoader::inst->packagedLoader(e.downloadurl()));
+        else
+            loads.push_back(AsyncLoader::inst->ResLoader(name));
     }
     // The bar moves by cycles of at least 10 ms, one step per cycle, whatever the loads do.
     const float start = UILoader::inst ? UILoader::inst->value() : 0.f;

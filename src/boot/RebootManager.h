@@ -23,6 +23,7 @@ public:
 
     // Throws BootFailure when the start cannot go on.
     tw::Task<void> InitRebootManager();
+
 private:
     // Throws BootFailure when a boot resource exists nowhere, is damaged in the package, or is not listed.
     tw::Task<void> Load();

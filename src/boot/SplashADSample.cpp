@@ -22,7 +22,8 @@ const SplashADSample::Tips* SplashADSample::TipsFor(const std::string& lang) {
         {"de", {"Tipps", {"Neige dein Handy sanft, dann rollt die Kugel sicher ins Ziel."}}},
         {"es",
          {"Consejos",
-          {"Inclina el teléfono con suavidad para guiar la bola.", "Las estrellas junto a los huecos valen el riesgo."}}},
+          {"Inclina el teléfono con suavidad para guiar la bola.",
+           "Las estrellas junto a los huecos valen el riesgo."}}},
         {"fr", {"Astuces", {"Incline doucement ton téléphone pour guider la bille jusqu'à l'arrivée."}}},
     };
     auto it = table.find(lang);

@@ -19,7 +19,9 @@ public:
     int32_t type = 0;
     std::function<void()> buttonAction;
 
-    static void Fields(tw::FieldTable<UIWorkError>& f) { f.field("txt", &UIWorkError::txt).field("btnTry", &UIWorkError::btnTry); }
+    static void Fields(tw::FieldTable<UIWorkError>& f) {
+        f.field("txt", &UIWorkError::txt).field("btnTry", &UIWorkError::btnTry);
+    }
 
     UIWorkError();
     void Awake() override;

@@ -5,12 +5,12 @@
 #include "analytics/Analytics.h"
 #include "analytics/AndroidManager.h"
 #include "diagnostics/SampleSettings.h"
-#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/native/JavaBridge.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/SafeJava.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "services/TimerSchedule.h"
 
 #include <stdexcept>
@@ -42,15 +42,14 @@ void AdsSample::StartAdjustThroughBridge(const AdjustStart& start) {
         tw::Log::Warning("The install-attribution SDK (com.adjust.sdk.Adjust) is not in this build; not started");
         return;
     }
-    tw::SafeJava::Call(adjust, "initSdk", {AndroidManager::GetContext(), start.appToken, start.environment,
-                                           tw::JavaValue::Long(start.secretId), tw::JavaValue::Long(start.secret[0]),
-                                           tw::JavaValue::Long(start.secret[1]), tw::JavaValue::Long(start.secret[2]),
-                                           tw::JavaValue::Long(start.secret[3]), start.defaultTracker});
+    tw::SafeJava::Call(adjust, "initSdk",
+                       {AndroidManager::GetContext(), start.appToken, start.environment,
+                        tw::JavaValue::Long(start.secretId), tw::JavaValue::Long(start.secret[0]),
+                        tw::JavaValue::Long(start.secret[1]), tw::JavaValue::Long(start.secret[2]),
+                        tw::JavaValue::Long(start.secret[3]), start.defaultTracker});
 }
 
-void AdsSample::Log(const std::string& obj) {
-    tw::Log::Info(kLogTag + obj);
-}
+void AdsSample::Log(const std::string& obj) { tw::Log::Info(kLogTag + obj); }
 
 bool AdsSample::simulated() const {
     AdsManager* a = AdsManager::instance.get();
@@ -71,16 +70,15 @@ void AdsSample::Start() {
     subscribe();
     tw::Ref<AdsSample> self(this);
     TimerSchedule::Schedule(this, 5.f, [self] {
-        if (self) Analytics::UploadAdjustUserDataToServer(std::string("AdsSample"), std::string("OnAdjustServerCallback"));
+        if (self)
+            Analytics::UploadAdjustUserDataToServer(std::string("AdsSample"), std::string("OnAdjustServerCallback"));
     });
     if (!AdsManager::instance) return;
     if (interstitialAvailable()) setUsable(interstitialBtn, true);
     if (rewardVideoAvailable()) setUsable(rewardVideoBtn, true);
 }
 
-void AdsSample::OnDestroy() {
-    subscriptions_.Clear();
-}
+void AdsSample::OnDestroy() { subscriptions_.Clear(); }
 
 void AdsSample::subscribe() {
     if (!AdsManager::instance) {
@@ -194,9 +192,7 @@ void AdsSample::initAdjustWithAndroid() {
     if (auto& starter = Attribution()) starter(start);
 }
 
-void AdsSample::OnAdjustServerCallback(const std::string& args) {
-    Log("Adjust深处转策略返回" + args);
-}
+void AdsSample::OnAdjustServerCallback(const std::string& args) { Log("Adjust深处转策略返回" + args); }
 
 void AdsSample::OnReward() {
     ++coin;
@@ -209,7 +205,8 @@ void BuildAdsSampleScene(tw::Scene&) {
         host->AddComponent<AdsManager>()->Init();
     }
 
-    ui::SamplePage page = ui::MakeSamplePage("AdsSample", "Ads", "Every ad event shows in the log below", "SamplesMain");
+    ui::SamplePage page =
+        ui::MakeSamplePage("AdsSample", "Ads", "Every ad event shows in the log below", "SamplesMain");
     auto* sample = page.root->AddComponent<AdsSample>();
 
     tw::GameObject* status = tw::GameObject::Create("Status", page.content);
@@ -220,7 +217,8 @@ void BuildAdsSampleScene(tw::Scene&) {
     tw::GameObject* coinIcon = tw::GameObject::Create("Icon", coins);
     ui::Place(coinIcon, {0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {76.f, 76.f});
     ui::Disc(coinIcon, ui::colour::kStar)->raycastTarget = false;
-    tw::Text* coinText = ui::Label(coins, "CoinText", "金币数量:0", 52.f, ui::colour::kTextLight, tw::TextAnchor::MiddleLeft);
+    tw::Text* coinText =
+        ui::Label(coins, "CoinText", "金币数量:0", 52.f, ui::colour::kTextLight, tw::TextAnchor::MiddleLeft);
     ui::Place(&coinText->gameObject(), {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.5f}, {100.f, 0.f}, {-100.f, 0.f});
     sample->coinText = coinText;
 
@@ -231,26 +229,24 @@ void BuildAdsSampleScene(tw::Scene&) {
     tw::GameObject* buttons = tw::GameObject::Create("Buttons", page.content);
     ui::Place(buttons, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.f}, {0.f, 0.f}, {0.f, -190.f});
     auto call = [sample](void (AdsSample::*operation)()) { return ui::Bound(sample, operation); };
-    auto made = ui::AddOperationButtons(buttons,
-                                        {{"OnClickShowBanner", "Show banner", call(&AdsSample::OnClickShowBanner)},
-                                         {"OnClickHideBanner", "Hide banner", call(&AdsSample::OnClickHideBanner)},
-                                         {"OnClickShowInterstitialBtn", "Show interstitial",
-                                          call(&AdsSample::OnClickShowInterstitialBtn)},
-                                         {"OnClickShowRewardVideoBtn", "Show rewarded video",
-                                          call(&AdsSample::OnClickShowRewardVideoBtn)},
-                                         {"initAdjustWithAndroid", "Start Adjust", call(&AdsSample::initAdjustWithAndroid)}},
-                                        1, [] {
-                                            ui::ButtonStyle s = ui::kPrimaryButton;
-                                            s.fontSize = 52.f;
-                                            return s;
-                                        }());
+    auto made = ui::AddOperationButtons(
+        buttons,
+        {{"OnClickShowBanner", "Show banner", call(&AdsSample::OnClickShowBanner)},
+         {"OnClickHideBanner", "Hide banner", call(&AdsSample::OnClickHideBanner)},
+         {"OnClickShowInterstitialBtn", "Show interstitial", call(&AdsSample::OnClickShowInterstitialBtn)},
+         {"OnClickShowRewardVideoBtn", "Show rewarded video", call(&AdsSample::OnClickShowRewardVideoBtn)},
+         {"initAdjustWithAndroid", "Start Adjust", call(&AdsSample::initAdjustWithAndroid)}},
+        1, [] {
+            ui::ButtonStyle s = ui::kPrimaryButton;
+            s.fontSize = 52.f;
+            return s;
+        }());
     sample->bannerBtn = made[0];
     sample->hideBannerBtn = made[1];
     sample->interstitialBtn = made[2];
     sample->rewardVideoBtn = made[3];
     // Usable once there is something to hide or show.
-    for (tw::Button* b : {made[1], made[2], made[3]})
-        b->interactable = false;
+    for (tw::Button* b : {made[1], made[2], made[3]}) b->interactable = false;
 
     sample->fakeAds = BuildFakeAdsPanels("FakeAds", 100);
 }

@@ -2,8 +2,8 @@
 
 #include "analytics/Analytics.h"
 #include "diagnostics/SampleSettings.h"
-#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/devui/SampleUI.h"
 #include "services/TimerSchedule.h"
 
 #include <string>
@@ -14,9 +14,7 @@ namespace ui = sampleui;
 
 } // namespace
 
-void AnalyticsSample::LogAdjustEvent() {
-    Analytics::LogAdjustEvent(SampleSettings::Get(SampleSettings::kEventToken));
-}
+void AnalyticsSample::LogAdjustEvent() { Analytics::LogAdjustEvent(SampleSettings::Get(SampleSettings::kEventToken)); }
 
 void AnalyticsSample::LogAdjustRevenueEvent() {
     Analytics::LogAdjustRevenueEvent(SampleSettings::Get(SampleSettings::kRevenueToken), 1.0, std::string("USD"));
@@ -27,26 +25,18 @@ void AnalyticsSample::SetThinkTrackEvent() {
                                   Analytics::Dict(JsonMap{{"param1", 1}, {"param2", true}, {"param3", "test"}}));
 }
 
-void AnalyticsSample::SetThinkLoginID() {
-    Analytics::SetThinkLoginID(std::string("Test_user_id"));
-}
+void AnalyticsSample::SetThinkLoginID() { Analytics::SetThinkLoginID(std::string("Test_user_id")); }
 
-void AnalyticsSample::SetThinkVistorID() {
-    Analytics::SetThinkVistorID(std::string("Test_vistor_id"));
-}
+void AnalyticsSample::SetThinkVistorID() { Analytics::SetThinkVistorID(std::string("Test_vistor_id")); }
 
-void AnalyticsSample::SetThinkLogout() {
-    Analytics::SetThinkLogout();
-}
+void AnalyticsSample::SetThinkLogout() { Analytics::SetThinkLogout(); }
 
 void AnalyticsSample::SetThinkSuperProperties() {
     Analytics::SetThinkSuperProperties(
         JsonMap{{"superPropertie1", 2}, {"superPropertie2", false}, {"superPropertie3", "s3"}});
 }
 
-void AnalyticsSample::UnsetThinkProperties() {
-    Analytics::UnsetThinkProperties(std::string("superPropertie1"));
-}
+void AnalyticsSample::UnsetThinkProperties() { Analytics::UnsetThinkProperties(std::string("superPropertie1")); }
 
 void AnalyticsSample::SetThinkTimeTrackEvent() {
     Analytics::SetThinkTrackEvent(std::string("test_duration_times"), Analytics::Dict());
@@ -58,21 +48,16 @@ void AnalyticsSample::SetThinkUser() {
 }
 
 void AnalyticsSample::SetThinkUserOnce() {
-    Analytics::SetThinkUserOnce(
-        Analytics::Dict(JsonMap{{"p1", 2}, {"p2", true}, {"p3", "p3"}, {"p4", "p4"}}));
+    Analytics::SetThinkUserOnce(Analytics::Dict(JsonMap{{"p1", 2}, {"p2", true}, {"p3", "p3"}, {"p4", "p4"}}));
 }
 
-void AnalyticsSample::SetThinkUserAdd() {
-    Analytics::SetThinkUserAdd(Analytics::Dict(JsonMap{{"test_user_add", 2}}));
-}
+void AnalyticsSample::SetThinkUserAdd() { Analytics::SetThinkUserAdd(Analytics::Dict(JsonMap{{"test_user_add", 2}})); }
 
-void AnalyticsSample::DeleteThinkUser() {
-    Analytics::DeleteThinkUser();
-}
+void AnalyticsSample::DeleteThinkUser() { Analytics::DeleteThinkUser(); }
 
 void BuildAnalyticsSampleScene(tw::Scene&) {
-    ui::SamplePage page = ui::MakeSamplePage("AnalyticsSample", "Analytics", "One example of each analytics call",
-                                             "SamplesMain");
+    ui::SamplePage page =
+        ui::MakeSamplePage("AnalyticsSample", "Analytics", "One example of each analytics call", "SamplesMain");
     auto* sample = page.root->AddComponent<AnalyticsSample>();
     auto call = [sample](void (AnalyticsSample::*operation)()) { return ui::Bound(sample, operation); };
     using S = AnalyticsSample;

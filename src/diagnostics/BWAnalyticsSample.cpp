@@ -2,10 +2,10 @@
 
 #include "analytics/BWAnalytics.h"
 #include "diagnostics/SampleSettings.h"
-#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/log/Log.h"
+#include "platform/ui/devui/SampleUI.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ void BWAnalyticsSample::InitBWAnalytics() {
         tw::Log::Warning("BWAnalyticsSample: set thinking.appId (and thinking.url) to initialise the analytics");
         return;
     }
-    BWAnalytics::InitBWAnalytics(tw::AppFolders::productName(), appId, SampleSettings::Get(SampleSettings::kThinkingUrl));
+    BWAnalytics::InitBWAnalytics(tw::AppFolders::productName(), appId,
+                                 SampleSettings::Get(SampleSettings::kThinkingUrl));
 }
 
 void BWAnalyticsSample::LogLaunchWithType() {
@@ -51,45 +52,25 @@ void BWAnalyticsSample::LogTaskEventWithPage() {
     BWAnalytics::LogTaskEventWithPage(kPage, "content", "sampletask", true, std::string("[\"sample\"]"));
 }
 
-void BWAnalyticsSample::LogShowEventWithPage() {
-    BWAnalytics::LogShowEventWithPage(kPage, "window", "show");
-}
+void BWAnalyticsSample::LogShowEventWithPage() { BWAnalytics::LogShowEventWithPage(kPage, "window", "show"); }
 
-void BWAnalyticsSample::SetUserProperty() {
-    BWAnalytics::SetUserProperty("{\"sample_user\":true}", true);
-}
+void BWAnalyticsSample::SetUserProperty() { BWAnalytics::SetUserProperty("{\"sample_user\":true}", true); }
 
-void BWAnalyticsSample::AddUserProperty() {
-    BWAnalytics::AddUserProperty("{\"sample_count\":1}");
-}
+void BWAnalyticsSample::AddUserProperty() { BWAnalytics::AddUserProperty("{\"sample_count\":1}"); }
 
-void BWAnalyticsSample::UpdateUserProperty() {
-    BWAnalytics::UpdateUserProperty();
-}
+void BWAnalyticsSample::UpdateUserProperty() { BWAnalytics::UpdateUserProperty(); }
 
-void BWAnalyticsSample::ResetSession() {
-    BWAnalytics::ResetSession();
-}
+void BWAnalyticsSample::ResetSession() { BWAnalytics::ResetSession(); }
 
-void BWAnalyticsSample::IncreaseRewardShowCount() {
-    BWAnalytics::IncreaseRewardShowCount();
-}
+void BWAnalyticsSample::IncreaseRewardShowCount() { BWAnalytics::IncreaseRewardShowCount(); }
 
-void BWAnalyticsSample::IncreaseInterstitialShowCount() {
-    BWAnalytics::IncreaseInterstitialShowCount();
-}
+void BWAnalyticsSample::IncreaseInterstitialShowCount() { BWAnalytics::IncreaseInterstitialShowCount(); }
 
-void BWAnalyticsSample::IncreaseNativeShowCount() {
-    BWAnalytics::IncreaseNativeShowCount();
-}
+void BWAnalyticsSample::IncreaseNativeShowCount() { BWAnalytics::IncreaseNativeShowCount(); }
 
-void BWAnalyticsSample::IncreaseBannerShowCount() {
-    BWAnalytics::IncreaseBannerShowCount();
-}
+void BWAnalyticsSample::IncreaseBannerShowCount() { BWAnalytics::IncreaseBannerShowCount(); }
 
-void BWAnalyticsSample::IncreaseSplashShowCount() {
-    BWAnalytics::IncreaseSplashShowCount();
-}
+void BWAnalyticsSample::IncreaseSplashShowCount() { BWAnalytics::IncreaseSplashShowCount(); }
 
 void BWAnalyticsSample::InterspageShowCount() {
     BWAnalytics::InterspageShowCount();
@@ -106,37 +87,37 @@ void BWAnalyticsSample::GetDeviceId() {
 }
 
 void BuildBWAnalyticsSampleScene(tw::Scene&) {
-    ui::SamplePage page = ui::MakeSamplePage("BWAnalyticsSample", "Game events", "One button per analytics-facade call",
-                                             "SamplesMain");
+    ui::SamplePage page =
+        ui::MakeSamplePage("BWAnalyticsSample", "Game events", "One button per analytics-facade call", "SamplesMain");
     auto* sample = page.root->AddComponent<BWAnalyticsSample>();
     auto call = [sample](void (BWAnalyticsSample::*operation)()) { return ui::Bound(sample, operation); };
     using S = BWAnalyticsSample;
     ui::ButtonStyle style = ui::kNeutralButton;
     style.fontSize = 36.f;
     style.radius = 28.f;
-    ui::AddOperationButtons(page.content,
-                            {{"InitBWAnalytics", "Init", call(&S::InitBWAnalytics)},
-                             {"LogLaunchWithType", "Launch", call(&S::LogLaunchWithType)},
-                             {"LogPageViewBeginEventWithPage", "Page begin", call(&S::LogPageViewBeginEventWithPage)},
-                             {"LogPageViewEndEventWithPage", "Page end", call(&S::LogPageViewEndEventWithPage)},
-                             {"LogClickEventWithPage", "Click", call(&S::LogClickEventWithPage)},
-                             {"LogTaskEventWithPageNew", "Task", call(&S::LogTaskEventWithPageNew)},
-                             {"LogTaskEventWithPage", "Task (ads)", call(&S::LogTaskEventWithPage)},
-                             {"LogShowEventWithPage", "Show", call(&S::LogShowEventWithPage)},
-                             {"SetUserProperty", "Set property", call(&S::SetUserProperty)},
-                             {"AddUserProperty", "Add property", call(&S::AddUserProperty)},
-                             {"UpdateUserProperty", "Update property", call(&S::UpdateUserProperty)},
-                             {"ResetSession", "Reset session", call(&S::ResetSession)},
-                             {"IncreaseRewardShowCount", "Reward shown", call(&S::IncreaseRewardShowCount)},
-                             {"IncreaseInterstitialShowCount", "Interstitial shown",
-                              call(&S::IncreaseInterstitialShowCount)},
-                             {"IncreaseNativeShowCount", "Native shown", call(&S::IncreaseNativeShowCount)},
-                             {"IncreaseBannerShowCount", "Banner shown", call(&S::IncreaseBannerShowCount)},
-                             {"IncreaseSplashShowCount", "Splash shown", call(&S::IncreaseSplashShowCount)},
-                             {"InterspageShowCount", "Interspage shown", call(&S::InterspageShowCount)},
-                             {"UpdateTrackerNetwork", "Tracker network", call(&S::UpdateTrackerNetwork)},
-                             {"GetDeviceId", "Device id", call(&S::GetDeviceId)}},
-                            2, style);
+    ui::AddOperationButtons(
+        page.content,
+        {{"InitBWAnalytics", "Init", call(&S::InitBWAnalytics)},
+         {"LogLaunchWithType", "Launch", call(&S::LogLaunchWithType)},
+         {"LogPageViewBeginEventWithPage", "Page begin", call(&S::LogPageViewBeginEventWithPage)},
+         {"LogPageViewEndEventWithPage", "Page end", call(&S::LogPageViewEndEventWithPage)},
+         {"LogClickEventWithPage", "Click", call(&S::LogClickEventWithPage)},
+         {"LogTaskEventWithPageNew", "Task", call(&S::LogTaskEventWithPageNew)},
+         {"LogTaskEventWithPage", "Task (ads)", call(&S::LogTaskEventWithPage)},
+         {"LogShowEventWithPage", "Show", call(&S::LogShowEventWithPage)},
+         {"SetUserProperty", "Set property", call(&S::SetUserProperty)},
+         {"AddUserProperty", "Add property", call(&S::AddUserProperty)},
+         {"UpdateUserProperty", "Update property", call(&S::UpdateUserProperty)},
+         {"ResetSession", "Reset session", call(&S::ResetSession)},
+         {"IncreaseRewardShowCount", "Reward shown", call(&S::IncreaseRewardShowCount)},
+         {"IncreaseInterstitialShowCount", "Interstitial shown", call(&S::IncreaseInterstitialShowCount)},
+         {"IncreaseNativeShowCount", "Native shown", call(&S::IncreaseNativeShowCount)},
+         {"IncreaseBannerShowCount", "Banner shown", call(&S::IncreaseBannerShowCount)},
+         {"IncreaseSplashShowCount", "Splash shown", call(&S::IncreaseSplashShowCount)},
+         {"InterspageShowCount", "Interspage shown", call(&S::InterspageShowCount)},
+         {"UpdateTrackerNetwork", "Tracker network", call(&S::UpdateTrackerNetwork)},
+         {"GetDeviceId", "Device id", call(&S::GetDeviceId)}},
+        2, style);
 }
 
 void RegisterBWAnalyticsSampleScene(int buildIndex) {

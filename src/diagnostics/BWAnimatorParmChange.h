@@ -22,17 +22,17 @@ struct IntData {
     int32_t data = 0;
 };
 
-template <>
-struct tw::JsonRecord<BoolData> {
-    static constexpr auto fields = std::make_tuple(tw::JsonField("name", &BoolData::name), tw::JsonField("data", &BoolData::data));
+template <> struct tw::JsonRecord<BoolData> {
+    static constexpr auto fields =
+        std::make_tuple(tw::JsonField("name", &BoolData::name), tw::JsonField("data", &BoolData::data));
 };
-template <>
-struct tw::JsonRecord<FloatData> {
-    static constexpr auto fields = std::make_tuple(tw::JsonField("name", &FloatData::name), tw::JsonField("data", &FloatData::data));
+template <> struct tw::JsonRecord<FloatData> {
+    static constexpr auto fields =
+        std::make_tuple(tw::JsonField("name", &FloatData::name), tw::JsonField("data", &FloatData::data));
 };
-template <>
-struct tw::JsonRecord<IntData> {
-    static constexpr auto fields = std::make_tuple(tw::JsonField("name", &IntData::name), tw::JsonField("data", &IntData::data));
+template <> struct tw::JsonRecord<IntData> {
+    static constexpr auto fields =
+        std::make_tuple(tw::JsonField("name", &IntData::name), tw::JsonField("data", &IntData::data));
 };
 
 class BWAnimatorParmChange : public tw::StateMachineBehaviour {

@@ -7,8 +7,7 @@
 #include <memory>
 
 namespace tw {
-template <class C>
-class FieldTable;
+template <class C> class FieldTable;
 }
 
 class ColorCorrectionCtrl : public ScreenEffectBase {

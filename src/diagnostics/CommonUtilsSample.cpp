@@ -1,13 +1,13 @@
 #include "diagnostics/CommonUtilsSample.h"
 
 #include "analytics/CommonUtils.h"
-#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/devui/SampleUI.h"
 
 #include <sstream>
 
@@ -18,9 +18,7 @@ namespace ui = sampleui;
 constexpr const char* kApkUrl = "https://example.com/tiltwise.apk";
 constexpr const char* kBundleId = "com.velmor.tiltwise";
 
-std::string yesNo(bool b) {
-    return b ? "true" : "false";
-}
+std::string yesNo(bool b) { return b ? "true" : "false"; }
 
 } // namespace
 
@@ -33,9 +31,7 @@ std::string CommonUtilsSample::SamplePicture() {
     return path;
 }
 
-std::string CommonUtilsSample::SampleText() {
-    return tw::AppFolders::appDataPath() + "/tiltwise.log";
-}
+std::string CommonUtilsSample::SampleText() { return tw::AppFolders::appDataPath() + "/tiltwise.log"; }
 
 void CommonUtilsSample::answer(const std::string& operation, const std::string& result) {
     tw::Log::Info("CommonUtilsSample: " + operation + " -> " + result);
@@ -49,21 +45,15 @@ void CommonUtilsSample::ShareNative() {
     CommonUtils::ShareNative(kReceiver, "OnShareNative", SampleText(), "Tiltwise log");
 }
 
-void CommonUtilsSample::CopyTextToClipboard() {
-    CommonUtils::CopyTextToClipboard("Tilt, roll, collect the stars");
-}
+void CommonUtilsSample::CopyTextToClipboard() { CommonUtils::CopyTextToClipboard("Tilt, roll, collect the stars"); }
 
-void CommonUtilsSample::Vibrator() {
-    CommonUtils::Vibrator(30);
-}
+void CommonUtilsSample::Vibrator() { CommonUtils::Vibrator(30); }
 
 void CommonUtilsSample::CheckAndroidPermission() {
     answer("CheckAndroidPermission", yesNo(CommonUtils::CheckAndroidPermission(kPermission)));
 }
 
-void CommonUtilsSample::RequestAndroidPermission() {
-    CommonUtils::RequestAndroidPermission(kPermission);
-}
+void CommonUtilsSample::RequestAndroidPermission() { CommonUtils::RequestAndroidPermission(kPermission); }
 
 void CommonUtilsSample::SaveMedia() {
     CommonUtils::SaveMedia(kReceiver, "OnSaveMedia", SamplePicture(), MediaType::Picture);
@@ -81,33 +71,21 @@ void CommonUtilsSample::GetChannelName() {
     answer("GetChannelName", "\"" + CommonUtils::GetChannelName("CHANNEL") + "\"");
 }
 
-void CommonUtilsSample::GetVerName() {
-    answer("GetVerName", "\"" + CommonUtils::GetVerName() + "\"");
-}
+void CommonUtilsSample::GetVerName() { answer("GetVerName", "\"" + CommonUtils::GetVerName() + "\""); }
 
-void CommonUtilsSample::GetVerCode() {
-    answer("GetVerCode", std::to_string(CommonUtils::GetVerCode()));
-}
+void CommonUtilsSample::GetVerCode() { answer("GetVerCode", std::to_string(CommonUtils::GetVerCode())); }
 
-void CommonUtilsSample::DownLoadAndroidApk() {
-    CommonUtils::DownLoadAndroidApk(kApkUrl);
-}
+void CommonUtilsSample::DownLoadAndroidApk() { CommonUtils::DownLoadAndroidApk(kApkUrl); }
 
-void CommonUtilsSample::OpenAndroidAppStore() {
-    CommonUtils::OpenAndroidAppStore(kBundleId, kApkUrl);
-}
+void CommonUtilsSample::OpenAndroidAppStore() { CommonUtils::OpenAndroidAppStore(kBundleId, kApkUrl); }
 
-void CommonUtilsSample::ShowToast() {
-    CommonUtils::ShowToast("Hello from Tiltwise");
-}
+void CommonUtilsSample::ShowToast() { CommonUtils::ShowToast("Hello from Tiltwise"); }
 
 void CommonUtilsSample::SendEmail() {
     CommonUtils::SendEmail("support@example.com", "Tiltwise feedback", tw::AppFolders::productName());
 }
 
-void CommonUtilsSample::GetLacation() {
-    answer("GetLacation", "\"" + CommonUtils::GetLacation() + "\"");
-}
+void CommonUtilsSample::GetLacation() { answer("GetLacation", "\"" + CommonUtils::GetLacation() + "\""); }
 
 void CommonUtilsSample::GetSystemLanguage() {
     answer("GetSystemLanguage", "\"" + CommonUtils::GetSystemLanguage() + "\"");
@@ -119,9 +97,7 @@ void CommonUtilsSample::getScreenHeight() {
     answer("getScreenHeight", text.str());
 }
 
-void CommonUtilsSample::IsPad() {
-    answer("IsPad", yesNo(CommonUtils::IsPad()));
-}
+void CommonUtilsSample::IsPad() { answer("IsPad", yesNo(CommonUtils::IsPad())); }
 
 void CommonUtilsSample::CheckAppleCameraPermission() {
     answer("CheckAppleCameraPermission", yesNo(CommonUtils::CheckAppleCameraPermission()));
@@ -143,37 +119,25 @@ void CommonUtilsSample::RequestAppleAblumPermission() {
     CommonUtils::RequestAppleAblumPermission(kReceiver, "OnPermission");
 }
 
-void CommonUtilsSample::RequestiOSIDFAPermission() {
-    CommonUtils::RequestiOSIDFAPermission(kReceiver, "OnPermission");
-}
+void CommonUtilsSample::RequestiOSIDFAPermission() { CommonUtils::RequestiOSIDFAPermission(kReceiver, "OnPermission"); }
 
-void CommonUtilsSample::ShowAppleSystemCommentDialog() {
-    CommonUtils::ShowAppleSystemCommentDialog();
-}
+void CommonUtilsSample::ShowAppleSystemCommentDialog() { CommonUtils::ShowAppleSystemCommentDialog(); }
 
 void CommonUtilsSample::CheckUpdate() {
     CommonUtils::CheckUpdate("0", "Update", "Update now", "Later", "A new Tiltwise is out");
 }
 
-void CommonUtilsSample::OnShareInstagram(const std::string& result) {
-    answer("ShareInstagram answered", result);
-}
+void CommonUtilsSample::OnShareInstagram(const std::string& result) { answer("ShareInstagram answered", result); }
 
-void CommonUtilsSample::OnShareNative(const std::string& result) {
-    answer("ShareNative answered", result);
-}
+void CommonUtilsSample::OnShareNative(const std::string& result) { answer("ShareNative answered", result); }
 
-void CommonUtilsSample::OnSaveMedia(const std::string& result) {
-    answer("SaveMedia answered", result);
-}
+void CommonUtilsSample::OnSaveMedia(const std::string& result) { answer("SaveMedia answered", result); }
 
-void CommonUtilsSample::OnPermission(const std::string& result) {
-    answer("permission answered", result);
-}
+void CommonUtilsSample::OnPermission(const std::string& result) { answer("permission answered", result); }
 
 void BuildCommonUtilsSampleScene(tw::Scene&) {
-    ui::SamplePage page = ui::MakeSamplePage(CommonUtilsSample::kReceiver, "Device", "One button per device call",
-                                             "SamplesMain");
+    ui::SamplePage page =
+        ui::MakeSamplePage(CommonUtilsSample::kReceiver, "Device", "One button per device call", "SamplesMain");
     auto* sample = page.root->AddComponent<CommonUtilsSample>();
     auto call = [sample](void (CommonUtilsSample::*operation)()) { return ui::Bound(sample, operation); };
     using S = CommonUtilsSample;

@@ -37,9 +37,9 @@ std::vector<std::string> splitCommas(const std::string& s) {
 } // namespace
 
 const std::vector<std::string>& SampleSettings::Keys() {
-    static const std::vector<std::string> keys{kInterstitialToken, kRewardVideoToken, kEventToken, kRevenueToken,
-                                               kAppToken,          kSecretId,         kAppSecret,  kThinkingAppId,
-                                               kThinkingUrl};
+    static const std::vector<std::string> keys{kInterstitialToken, kRewardVideoToken, kEventToken,
+                                               kRevenueToken,      kAppToken,         kSecretId,
+                                               kAppSecret,         kThinkingAppId,    kThinkingUrl};
     return keys;
 }
 
@@ -88,8 +88,7 @@ std::string SampleSettings::Get(const std::string& key) {
     if (auto it = runValues().find(key); it != runValues().end()) return it->second;
     std::string value = tw::Prefs::GetString("sample." + key);
     if (std::string problem = ShapeProblem(key, value); !problem.empty()) {
-        if (reportedKeys().insert(key).second)
-            tw::Log::Warning("Preference sample." + key + " ignored: " + problem);
+        if (reportedKeys().insert(key).second) tw::Log::Warning("Preference sample." + key + " ignored: " + problem);
         return "";
     }
     return value;
@@ -100,8 +99,7 @@ std::optional<std::array<int64_t, 4>> SampleSettings::AppSecret() {
     if (value.empty()) return std::nullopt;
     auto parts = splitCommas(value);
     std::array<int64_t, 4> out{};
-    for (size_t i = 0; i < 4; ++i)
-        out[i] = std::stoll(parts[i]);
+    for (size_t i = 0; i < 4; ++i) out[i] = std::stoll(parts[i]);
     return out;
 }
 

@@ -16,9 +16,9 @@ public:
     static constexpr const char* kRewardVideoToken = "adjust.rewardToken";        // 6 characters
     static constexpr const char* kEventToken = "adjust.eventToken";               // 6 characters
     static constexpr const char* kRevenueToken = "adjust.revenueToken";           // 6 characters
-    static constexpr const char* kAppToken = "adjust.appToken"; // 12 lower-case letters and digits
-    static constexpr const char* kSecretId = "adjust.secretId"; // a whole number
-    static constexpr const char* kAppSecret = "adjust.appSecret"; // four whole numbers, "1,2,3,4"
+    static constexpr const char* kAppToken = "adjust.appToken";                   // 12 lower-case letters and digits
+    static constexpr const char* kSecretId = "adjust.secretId";                   // a whole number
+    static constexpr const char* kAppSecret = "adjust.appSecret";                 // four whole numbers, "1,2,3,4"
     static constexpr const char* kThinkingAppId = "thinking.appId";
     static constexpr const char* kThinkingUrl = "thinking.url";
 

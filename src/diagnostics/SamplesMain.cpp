@@ -4,9 +4,9 @@
 #include "diagnostics/AnalyticsSample.h"
 #include "diagnostics/BWAnalyticsSample.h"
 #include "diagnostics/CommonUtilsSample.h"
-#include "platform/ui/devui/SampleUI.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/ui/devui/SampleUI.h"
 
 namespace {
 
@@ -24,21 +24,13 @@ void Main::open(const std::string& line, const std::string& scene) {
     tw::SceneManager::LoadSceneAsync(index, tw::LoadSceneMode::Single);
 }
 
-void Main::OnClickAdsSampleBtn() {
-    open("进入广告测试场景", "SplashAdSample");
-}
+void Main::OnClickAdsSampleBtn() { open("进入广告测试场景", "SplashAdSample"); }
 
-void Main::OnClickPromotionSampleBtn() {
-    open("进入自推广测试场景", "PromotionSample");
-}
+void Main::OnClickPromotionSampleBtn() { open("进入自推广测试场景", "PromotionSample"); }
 
-void Main::OnClickUtilsSampleBtn() {
-    open("进入工具类测试场景", "CommonUtilsSample");
-}
+void Main::OnClickUtilsSampleBtn() { open("进入工具类测试场景", "CommonUtilsSample"); }
 
-void Main::onClickAnalyticsSample() {
-    open("进入打点测试场景", "AnalyticsSample");
-}
+void Main::onClickAnalyticsSample() { open("进入打点测试场景", "AnalyticsSample"); }
 
 void BuildSamplesMainScene(tw::Scene&) {
     ui::SamplePage page = ui::MakeSamplePage("SamplesMain", "SDK samples", "Try the maker's SDK without the game", "");

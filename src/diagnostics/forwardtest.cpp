@@ -5,9 +5,13 @@
 
 void forwardtest::Update() {
     const glm::vec3 forward{0, 0, 1};
-    const std::pair<tw::Ref<tw::GameObject>*, glm::vec3> table[] = {
-        {&t1, {0, 1, 0}},  {&t2, {0, 0, 1}},  {&t3, {1, 0, 0}}, {&t4, {0, -1, 0}},
-        {&t5, {0, 0, -1}}, {&t6, {-1, 0, 0}}, {&t7, glm::normalize(glm::vec3(0.5f, 0.5f, 0.f))}};
+    const std::pair<tw::Ref<tw::GameObject>*, glm::vec3> table[] = {{&t1, {0, 1, 0}},
+                                                                    {&t2, {0, 0, 1}},
+                                                                    {&t3, {1, 0, 0}},
+                                                                    {&t4, {0, -1, 0}},
+                                                                    {&t5, {0, 0, -1}},
+                                                                    {&t6, {-1, 0, 0}},
+                                                                    {&t7, glm::normalize(glm::vec3(0.5f, 0.5f, 0.f))}};
     for (auto& [target, up] : table)
         if (tw::GameObject* o = target->get()) o->transform().setRotation(tw::rotation::LookRotation(forward, up));
 }

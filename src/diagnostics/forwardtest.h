@@ -6,8 +6,7 @@
 
 namespace tw {
 class GameObject;
-template <class C>
-class FieldTable;
+template <class C> class FieldTable;
 } // namespace tw
 
 class forwardtest : public tw::Component {

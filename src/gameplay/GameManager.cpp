@@ -2,7 +2,6 @@
 
 #include "analytics/BWAnalytics.h"
 
-#include <cstdio>
 #include "gameplay/GameScreens.h"
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
@@ -13,17 +12,18 @@
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/tasks/Time.h"
 #include "platform/package/Asset.h"
 #include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
+#include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
 #include "resources/Language.h"
 #include "services/SoundManager.h"
+#include <cstdio>
 
 namespace {
 
@@ -87,8 +87,10 @@ void GameManager::LoadMission(int lv) {
     }
     lastlv = lv;
     auto it = LevelCFG::XMLS.find(lv);
-    if (it != LevelCFG::XMLS.end()) xml = it->second;
-    else xml.reset();
+    if (it != LevelCFG::XMLS.end())
+        xml = it->second;
+    else
+        xml.reset();
     if (GameScreens::inst) GameScreens::inst->ShowHome();
     // A newer load makes any load still waiting drop its result.
     StartRoutine(Load(++loadGeneration_));
@@ -236,7 +238,8 @@ void GameManager::Finish() {
     if (dead) {
         if (SoundManager::inst) SoundManager::inst->playSound("lose", 1.f);
         BackMain(true, 0);
-        BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "lose", true, BWAnalytics::Args("levelid", lastlv));
+        BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "lose", true,
+                                             BWAnalytics::Args("levelid", lastlv));
     } else {
         const bool doneBefore = UserManager::inst->AllLevelsDone();
         UserManager::inst->UserLevelUp(xml ? xml->id : lastlv);

@@ -26,10 +26,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
@@ -156,8 +154,7 @@ private:
     bool ParseGrid(size_t separator) {
         level_.gridLine = static_cast<int>(separator) + 2;
         size_t end = lines_.size();
-        while (end > separator + 1 && Trim(lines_[end - 1]).empty())
-            --end;
+        while (end > separator + 1 && Trim(lines_[end - 1]).empty()) --end;
         if (end == separator + 1) {
             Fail(static_cast<int>(separator) + 1, 0, "the grid after \"---\" is empty", "the grid is empty");
             return false;
@@ -185,14 +182,11 @@ private:
 
 } // namespace
 
-bool IsTheme(std::string_view name) {
-    return std::find(kThemes.begin(), kThemes.end(), name) != kThemes.end();
-}
+bool IsTheme(std::string_view name) { return std::find(kThemes.begin(), kThemes.end(), name) != kThemes.end(); }
 
 std::string ThemeList() {
     std::string out;
-    for (std::string_view theme : kThemes)
-        out += (out.empty() ? "" : ", ") + std::string(theme);
+    for (std::string_view theme : kThemes) out += (out.empty() ? "" : ", ") + std::string(theme);
     return out;
 }
 
@@ -210,14 +204,11 @@ std::vector<GridCell> Level::cellsOf(char c) const {
     return cells;
 }
 
-std::optional<Level> Parse(std::string_view text, Fault* fault) {
-    return Parser(text).Parse(fault);
-}
+std::optional<Level> Parse(std::string_view text, Fault* fault) { return Parser(text).Parse(fault); }
 
 std::string Write(const Level& level) {
     std::string out = "title: " + level.title + "\ntheme: " + level.theme + "\n---\n";
-    for (const std::string& row : level.rows)
-        out += row + "\n";
+    for (const std::string& row : level.rows) out += row + "\n";
     return out;
 }
 

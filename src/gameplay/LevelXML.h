@@ -20,10 +20,9 @@ struct LevelXML {
     std::vector<glm::vec3> stars;
 };
 
-template <>
-struct tw::JsonRecord<LevelXML> {
-    static constexpr auto fields = std::make_tuple(
-        tw::JsonField("id", &LevelXML::id), tw::JsonField("model", &LevelXML::model),
-        tw::JsonField("origin", &LevelXML::origin), tw::JsonField("destination", &LevelXML::destination),
-        tw::JsonField("stars", &LevelXML::stars));
+template <> struct tw::JsonRecord<LevelXML> {
+    static constexpr auto fields =
+        std::make_tuple(tw::JsonField("id", &LevelXML::id), tw::JsonField("model", &LevelXML::model),
+                        tw::JsonField("origin", &LevelXML::origin),
+                        tw::JsonField("destination", &LevelXML::destination), tw::JsonField("stars", &LevelXML::stars));
 };

@@ -28,8 +28,7 @@ levelsource::Level MapData::level() const {
     level.title = mapName;
     level.theme = theme;
     level.rows = rows;
-    for (const std::string& row : rows)
-        level.columns = std::max(level.columns, static_cast<int>(row.size()));
+    for (const std::string& row : rows) level.columns = std::max(level.columns, static_cast<int>(row.size()));
     return level;
 }
 
@@ -49,9 +48,7 @@ std::string MapData::Problem() const {
     return problem ? problem->brief : "";
 }
 
-std::string MapData::ToText() const {
-    return levelsource::Write(level());
-}
+std::string MapData::ToText() const { return levelsource::Write(level()); }
 
 std::optional<MapData> MapData::FromText(const std::string& text, std::string* error) {
     levelsource::Fault fault;
@@ -65,8 +62,7 @@ std::optional<MapData> MapData::FromText(const std::string& text, std::string* e
     map.theme = level->theme;
     map.rows = std::move(level->rows);
     // Missing cells at the end of a short row are holes.
-    for (std::string& row : map.rows)
-        row.resize(static_cast<size_t>(level->columns), mapcell::kHole);
+    for (std::string& row : map.rows) row.resize(static_cast<size_t>(level->columns), mapcell::kHole);
     map.UpdatePositions();
     return map;
 }

@@ -24,13 +24,9 @@ constexpr tw::Color kWallColour{0.353f, 0.380f, 0.722f};
 constexpr tw::Color kWallEdgeColour{0.263f, 0.290f, 0.600f};
 constexpr tw::Color kHoleColour{0.055f, 0.063f, 0.157f, 0.85f};
 
-bool isMarker(char c) {
-    return c == mapcell::kStart || c == mapcell::kDestination || c == mapcell::kStar;
-}
+bool isMarker(char c) { return c == mapcell::kStart || c == mapcell::kDestination || c == mapcell::kStar; }
 
-std::string spriteName(const std::shared_ptr<tw::Sprite>& sprite) {
-    return sprite ? sprite->name() : "";
-}
+std::string spriteName(const std::shared_ptr<tw::Sprite>& sprite) { return sprite ? sprite->name() : ""; }
 
 std::string cellName(const char* what, int row, int column) {
     return std::string(what) + "_" + std::to_string(row) + "_" + std::to_string(column);
@@ -83,14 +79,13 @@ void MazeEditor::StarDelete() {
     starRoot->GetComponentsInChildren(graphics, true);
     starRoot->GetComponentsInChildren(meshes, true);
     std::vector<tw::GameObject*> drawn;
-    for (auto* g : graphics)
-        drawn.push_back(&g->gameObject());
-    for (auto* m : meshes)
-        drawn.push_back(&m->gameObject());
+    for (auto* g : graphics) drawn.push_back(&g->gameObject());
+    for (auto* m : meshes) drawn.push_back(&m->gameObject());
 
     std::vector<tw::Ref<tw::GameObject>> stray;
     for (tw::GameObject* o : drawn) {
-        bool tracked = std::any_of(stars.begin(), stars.end(), [o](const tw::Ref<tw::GameObject>& s) { return s == o; });
+        bool tracked =
+            std::any_of(stars.begin(), stars.end(), [o](const tw::Ref<tw::GameObject>& s) { return s == o; });
         if (o->CompareTag(kStarTag) && !tracked) stray.emplace_back(o);
     }
     // Collected first: destroying a marker also destroys the ones inside it.
@@ -150,8 +145,8 @@ void MazeEditor::buildMap(const std::vector<std::string>& cells) {
         r->sizeDelta = {cell * columns, cell * rows};
     };
 
-    tw::GameObject* maze = mapPrefab ? tw::Template::Instantiate(mapPrefab, board.get())
-                                     : tw::GameObject::Create("Map", board.get());
+    tw::GameObject* maze =
+        mapPrefab ? tw::Template::Instantiate(mapPrefab, board.get()) : tw::GameObject::Create("Map", board.get());
     layer(maze);
     mapRoot = maze;
     tw::GameObject* starLayer = tw::GameObject::Create("Stars", board.get());
@@ -171,8 +166,7 @@ void MazeEditor::buildMap(const std::vector<std::string>& cells) {
         }
     mapCreated = true;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            showCell(r, c);
+        for (int c = 0; c < columns; ++c) showCell(r, c);
 }
 
 tw::GameObject* MazeEditor::cellObject(int row, int column) const {
@@ -211,8 +205,7 @@ tw::GameObject* MazeEditor::placeMarker(const tw::TemplatePtr& marker, tw::GameO
     // The board under a marker still takes the paint.
     std::vector<tw::Graphic*> graphics;
     o->GetComponentsInChildren(graphics, true);
-    for (auto* g : graphics)
-        g->raycastTarget = false;
+    for (auto* g : graphics) g->raycastTarget = false;
     return o;
 }
 
@@ -229,9 +222,7 @@ void MazeEditor::removeMarkerAt(int row, int column) {
     }
 }
 
-void MazeEditor::Paint(int row, int column) {
-    Paint(row, column, tool);
-}
+void MazeEditor::Paint(int row, int column) { Paint(row, column, tool); }
 
 void MazeEditor::Paint(int row, int column, char cell) {
     if (!mapCreated || row < 0 || row >= rows || column < 0 || column >= columns) return;
@@ -239,8 +230,7 @@ void MazeEditor::Paint(int row, int column, char cell) {
     char old = CellAt(row, column);
     if (old == cell) return;
     int starCount = 0;
-    for (const std::string& r : grid_)
-        starCount += static_cast<int>(std::count(r.begin(), r.end(), mapcell::kStar));
+    for (const std::string& r : grid_) starCount += static_cast<int>(std::count(r.begin(), r.end(), mapcell::kStar));
     if (cell == mapcell::kStar && starCount >= MapData::kMaxStars) {
         Report(tw::LogLevel::Warning, "A maze has at most three stars");
         return;
@@ -302,13 +292,9 @@ std::string MazeEditor::NameProblem(const std::string& name) {
     return "";
 }
 
-std::string MazeEditor::MapsFolder() {
-    return tw::AppFolders::appDataPath() + "/mazes";
-}
+std::string MazeEditor::MapsFolder() { return tw::AppFolders::appDataPath() + "/mazes"; }
 
-std::string MazeEditor::PathOf(const std::string& name) {
-    return MapsFolder() + "/" + name + ".txt";
-}
+std::string MazeEditor::PathOf(const std::string& name) { return MapsFolder() + "/" + name + ".txt"; }
 
 bool MazeEditor::Save(const std::string& name) {
     if (std::string problem = NameProblem(name); !problem.empty()) {

@@ -1,10 +1,10 @@
 #include "gameplay/MazeEditorScene.h"
 
-#include "platform/ui/devui/SampleUI.h"
 #include "gameplay/MazeEditor.h"
 #include "gameplay/UICanvas.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/devui/SampleUI.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ struct Tool {
     const char* name;
     const char* label;
 };
-constexpr Tool kTools[] = {{mapcell::kWall, "ToolWall", "Wall"},   {mapcell::kFloor, "ToolFloor", "Floor"},
-                           {mapcell::kHole, "ToolHole", "Hole"},   {mapcell::kStart, "ToolStart", "Start"},
+constexpr Tool kTools[] = {{mapcell::kWall, "ToolWall", "Wall"},        {mapcell::kFloor, "ToolFloor", "Floor"},
+                           {mapcell::kHole, "ToolHole", "Hole"},        {mapcell::kStart, "ToolStart", "Start"},
                            {mapcell::kDestination, "ToolGoal", "Goal"}, {mapcell::kStar, "ToolStar", "Star"}};
 
 tw::TemplatePtr parse(const char* json, const char* what) {
@@ -65,8 +65,7 @@ void swatch(tw::GameObject* button, const Tool& tool, const MazeEditor& editor) 
     }
     std::vector<tw::Graphic*> graphics;
     o->GetComponentsInChildren(graphics, true);
-    for (auto* g : graphics)
-        g->raycastTarget = false;
+    for (auto* g : graphics) g->raycastTarget = false;
 }
 
 } // namespace
@@ -76,8 +75,8 @@ void BuildMazeEditorScene(tw::Scene&) {
     tw::GameObject* root = ui::Screen("MazeEditorCanvas");
     auto* controls = root->AddComponent<UICanvas>();
 
-    tw::Text* title = ui::Label(root, "Title", "Maze Editor", 84.f, ui::colour::kTextLight, tw::TextAnchor::MiddleCenter,
-                                ui::Weight::Black);
+    tw::Text* title = ui::Label(root, "Title", "Maze Editor", 84.f, ui::colour::kTextLight,
+                                tw::TextAnchor::MiddleCenter, ui::Weight::Black);
     ui::Place(&title->gameObject(), {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -36.f}, {-80.f, 100.f});
     tw::Text* hint = ui::Label(root, "Hint", "Pick a tool, paint the grid, save it under a name", 36.f,
                                ui::colour::kMuted, tw::TextAnchor::MiddleCenter, ui::Weight::Regular);
@@ -87,8 +86,8 @@ void BuildMazeEditorScene(tw::Scene&) {
     tw::InputField* name = ui::MakeInputField(root, "MapName", "Map name");
     ui::Place(&name->gameObject(), {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {40.f, -200.f}, {640.f, 116.f});
     controls->inputfield = name;
-    tw::Button* theme = ui::MakeButton(root, "Theme", "Theme", {ui::colour::kPanelDark, ui::colour::kSkyBottom,
-                                                                ui::colour::kTextLight, 40.f, 30.f});
+    tw::Button* theme = ui::MakeButton(
+        root, "Theme", "Theme", {ui::colour::kPanelDark, ui::colour::kSkyBottom, ui::colour::kTextLight, 40.f, 30.f});
     ui::Place(&theme->gameObject(), {1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-40.f, -200.f}, {340.f, 116.f});
     controls->btnTheme = theme;
 
@@ -137,8 +136,9 @@ void BuildMazeEditorScene(tw::Scene&) {
     ui::Place(tools, {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, 112.f}, {-64.f, 168.f});
     for (int i = 0; i < 6; ++i) {
         const Tool& tool = kTools[i];
-        tw::Button* b = ui::MakeButton(tools, tool.name, tool.label,
-                                       {controls->toolColour, ui::colour::kSkyBottom, ui::colour::kTextLight, 34.f, 28.f});
+        tw::Button* b =
+            ui::MakeButton(tools, tool.name, tool.label,
+                           {controls->toolColour, ui::colour::kSkyBottom, ui::colour::kTextLight, 34.f, 28.f});
         ui::PlaceInGrid(&b->gameObject(), i, 6, 1, {16.f, 0.f});
         if (auto* label = b->gameObject().Find("Label"))
             ui::Place(label, {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, 12.f}, {-12.f, 44.f});
@@ -146,8 +146,8 @@ void BuildMazeEditorScene(tw::Scene&) {
         controls->toolButtons.emplace_back(tool.cell, b);
     }
 
-    tw::Text* status = ui::Label(root, "Status", "", 34.f, ui::colour::kMuted, tw::TextAnchor::MiddleCenter,
-                                 ui::Weight::Regular);
+    tw::Text* status =
+        ui::Label(root, "Status", "", 34.f, ui::colour::kMuted, tw::TextAnchor::MiddleCenter, ui::Weight::Regular);
     ui::Place(&status->gameObject(), {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, 36.f}, {-80.f, 60.f});
     editor->status = status;
 

@@ -4,12 +4,12 @@
 
 namespace maze {
 
-inline constexpr float kCellSize = 1.5f;     // floor cells are squares this wide
-inline constexpr float kFloorTop = 0.f;      // the floor's top face, where the ball rolls
+inline constexpr float kCellSize = 1.5f; // floor cells are squares this wide
+inline constexpr float kFloorTop = 0.f;  // the floor's top face, where the ball rolls
 inline constexpr float kFloorThickness = 0.5f;
-inline constexpr float kWallHeight = 1.0f;   // above the floor
-inline constexpr float kStarHeight = 0.6f;   // a star floats this high above its floor cell
-inline constexpr float kBallRadius = 0.5f;   // of the ball template, before its 0.85 scale
+inline constexpr float kWallHeight = 1.0f; // above the floor
+inline constexpr float kStarHeight = 0.6f; // a star floats this high above its floor cell
+inline constexpr float kBallRadius = 0.5f; // of the ball template, before its 0.85 scale
 
 // Centre of the cell in column c, row r of a grid `columns` wide and `rows` high, in maze coordinates:
 // row 0 is the far end (+z), column 0 the left (-x).

@@ -18,9 +18,7 @@ void UICanvas::Fields(tw::FieldTable<UICanvas>& f) {
         .field("btnExport", &UICanvas::btnExport);
 }
 
-void UICanvas::Awake() {
-    inst = this;
-}
+void UICanvas::Awake() { inst = this; }
 
 void UICanvas::OnDestroy() {
     if (inst == this) inst.reset();
@@ -116,7 +114,8 @@ void UICanvas::OnTheme() {
 
 void UICanvas::showTheme() {
     if (!btnTheme || !editor) return;
-    if (auto* label = btnTheme->gameObject().GetComponentInChildren<tw::Text>()) label->text = "Theme: " + editor->theme;
+    if (auto* label = btnTheme->gameObject().GetComponentInChildren<tw::Text>())
+        label->text = "Theme: " + editor->theme;
 }
 
 void UICanvas::SelectTool(char cell) {

@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const kKnownMembers[] = {"ver",         "username",        "lastlogin", "volumeSwitch",
-                                     "musicSwitch", "soundSwitch",     "vibrationSwitch", "showfps",
-                                     "lv",          "gold",            "gold_get",  "levelpass"};
+const char* const kKnownMembers[] = {"ver",         "username",    "lastlogin",       "volumeSwitch",
+                                     "musicSwitch", "soundSwitch", "vibrationSwitch", "showfps",
+                                     "lv",          "gold",        "gold_get",        "levelpass"};
 
 std::string shown(const tw::OrderedJson& value) {
     std::string text = tw::WriteJson(value);
@@ -23,8 +23,10 @@ std::string shown(const tw::OrderedJson& value) {
 std::optional<int> lenientInt(const tw::OrderedJson& v) {
     long double number = 0;
     if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) number = static_cast<long double>(v.get<unsigned long long>());
-        else number = static_cast<long double>(v.get<long long>());
+        if (v.is_number_unsigned())
+            number = static_cast<long double>(v.get<unsigned long long>());
+        else
+            number = static_cast<long double>(v.get<long long>());
     } else if (v.is_number_float()) {
         number = v.get<double>();
     } else if (v.is_string()) {
@@ -64,30 +66,40 @@ public:
     void integer(const char* name, int& field) {
         const tw::OrderedJson* v = tw::FindMember(json_, name);
         if (!v) return;
-        if (auto n = lenientInt(*v)) field = *n;
-        else problem(name, *v, "is not a whole number; it reads as " + std::to_string(field));
+        if (auto n = lenientInt(*v))
+            field = *n;
+        else
+            problem(name, *v, "is not a whole number; it reads as " + std::to_string(field));
     }
     void boolean(const char* name, bool& field) {
         const tw::OrderedJson* v = tw::FindMember(json_, name);
         if (!v) return;
-        if (auto b = lenientBool(*v)) field = *b;
-        else problem(name, *v, std::string("is not true or false; it reads as ") + (field ? "true" : "false"));
+        if (auto b = lenientBool(*v))
+            field = *b;
+        else
+            problem(name, *v, std::string("is not true or false; it reads as ") + (field ? "true" : "false"));
     }
     void text(const char* name, std::string& field) {
         const tw::OrderedJson* v = tw::FindMember(json_, name);
         if (!v) return;
-        if (v->is_string()) field = v->get<std::string>();
-        else if (v->is_null()) field.clear();
-        else if (v->is_number()) field = tw::WriteJson(*v);
-        else problem(name, *v, "is not a text; it reads as empty");
+        if (v->is_string())
+            field = v->get<std::string>();
+        else if (v->is_null())
+            field.clear();
+        else if (v->is_number())
+            field = tw::WriteJson(*v);
+        else
+            problem(name, *v, "is not a text; it reads as empty");
     }
     void dateTime(const char* name, tw::DateTime& field) {
         const tw::OrderedJson* v = tw::FindMember(json_, name);
         if (!v || v->is_null()) return;
         std::optional<tw::DateTime> parsed;
         if (v->is_string()) parsed = tw::DateTime::Parse(v->get_ref<const std::string&>());
-        if (parsed) field = *parsed;
-        else problem(name, *v, "is not a date-time; the current time is used");
+        if (parsed)
+            field = *parsed;
+        else
+            problem(name, *v, "is not a date-time; the current time is used");
     }
     void stars(const char* name, std::vector<int>& field) {
         const tw::OrderedJson* v = tw::FindMember(json_, name);

@@ -103,7 +103,8 @@ void UserDataManager::Save(bool must) {
     if (originalToKeep_ && !keepOriginal()) return;
     std::string json = _userData.ToJson();
     if (json.size() > kMaxRecordBytes && !_userData.unknownMembers.empty()) {
-        tw::Log::Warning("user : the record is too large with the members this version does not know; they are dropped");
+        tw::Log::Warning(
+            "user : the record is too large with the members this version does not know; they are dropped");
         _userData.unknownMembers = tw::OrderedJson::object();
         json = _userData.ToJson();
     }

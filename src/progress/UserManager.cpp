@@ -61,9 +61,7 @@ void UserManager::ClampToLevelTable() {
                                                          std::to_string(beyondLast) + ", every level done");
 }
 
-bool UserManager::AllLevelsDone() const {
-    return LevelCFG::MaxId >= 1 && userData().lv > LevelCFG::MaxId;
-}
+bool UserManager::AllLevelsDone() const { return LevelCFG::MaxId >= 1 && userData().lv > LevelCFG::MaxId; }
 
 void UserManager::ConverMapData() {
     ClampToLevelTable();

@@ -102,8 +102,10 @@ tw::Task<WebRequestPtr> AsyncLoader::FallbackLoader(std::string name, int32_t wa
         const std::string path = StreamAssetVer{false, name, v, {}}.downloadurl();
         WebRequestPtr local = co_await AsyncExtensionTask::SendWebRequest(localUrl(path));
         if (local->success()) {
-            tw::Log::Warning("Fallback: " + wantedPath + " can be neither read from the cache nor downloaded; using the "
-                             "cached " + path);
+            tw::Log::Warning("Fallback: " + wantedPath +
+                             " can be neither read from the cache nor downloaded; using the "
+                             "cached " +
+                             path);
             co_return local;
         }
         dispose(local);
@@ -112,12 +114,15 @@ tw::Task<WebRequestPtr> AsyncLoader::FallbackLoader(std::string name, int32_t wa
         const std::string path = StreamAssetVer{true, name, *packaged, {}}.downloadurl();
         WebRequestPtr copy = co_await packagedLoader(path);
         if (copy) {
-            tw::Log::Warning("Fallback: " + wantedPath + " can be neither read from the cache nor downloaded; using the "
-                             "packaged " + path);
+            tw::Log::Warning("Fallback: " + wantedPath +
+                             " can be neither read from the cache nor downloaded; using the "
+                             "packaged " +
+                             path);
             co_return copy;
         }
     }
-    tw::Log::Error("Fallback: " + wantedPath + " can be neither read from the cache nor downloaded, and this device "
+    tw::Log::Error("Fallback: " + wantedPath +
+                   " can be neither read from the cache nor downloaded, and this device "
                    "holds no older copy");
     co_return nullptr;
 }
@@ -203,7 +208,8 @@ tw::Task<bool> AsyncLoader::perfabLoader(std::string path) {
     co_return false;
 }
 
-tw::Task<bool> AsyncLoader::pictureLoader(std::string path, tw::Component* obj, bool /*banner*/, std::string /*position*/) {
+tw::Task<bool> AsyncLoader::pictureLoader(std::string path, tw::Component* obj, bool /*banner*/,
+                                          std::string /*position*/) {
     // Built outside the co_await: g++ 12 mishandles braced temporaries inside an awaited expression.
     PictureLoad load{"pictureLoader", path, "", "", "", "地址不同,丢弃了", "地址不同2,丢弃了"};
     co_return co_await LoadPicture(std::move(load), obj);

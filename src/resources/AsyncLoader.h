@@ -21,8 +21,8 @@
 #include "platform/io/Web.h"
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Texture.h"
-#include "platform/ui/SpriteAtlas.h"
 #include "platform/tasks/Task.h"
+#include "platform/ui/SpriteAtlas.h"
 
 #include <cstdint>
 #include <deque>

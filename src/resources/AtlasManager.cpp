@@ -15,7 +15,8 @@ std::string AtlasManager::AtlasName(const std::string& resName) {
     const size_t slash = resName.find_last_of('/');
     const size_t dot = resName.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        throw std::runtime_error("AppendAtlas: the resource name \"" + resName + "\" has no \".\" after its last \"/\"");
+        throw std::runtime_error("AppendAtlas: the resource name \"" + resName +
+                                 "\" has no \".\" after its last \"/\"");
     return tw::AssetStem(resName);
 }
 
@@ -27,7 +28,9 @@ void AtlasManager::AppendAtlas(const std::string& resName, const std::shared_ptr
     packages_.push_back(package);
     const std::string first = package->GetAllAssetNames()[0];
     auto atlas = package->Load<tw::SpriteAtlas>(first);
-    if (!atlas) throw std::runtime_error("AppendAtlas: the first asset of " + resName + " (" + first + ") is not a sprite atlas");
+    if (!atlas)
+        throw std::runtime_error("AppendAtlas: the first asset of " + resName + " (" + first +
+                                 ") is not a sprite atlas");
     const std::string name = AtlasName(resName);
     if (!atlasDict.emplace(name, atlas).second)
         throw std::runtime_error("AppendAtlas: the atlas " + name + " is already registered");

@@ -16,8 +16,7 @@ std::string withLink(const std::string& folder) {
     return tw::AppFolders::isAndroid() ? folder : Functions::filelink + folder;
 }
 
-template <class Int>
-Int parseInt(const tw::Json& value) {
+template <class Int> Int parseInt(const tw::Json& value) {
     if (value.is_null()) return 0;
     if (value.is_number_integer()) {
         auto v = value.get<long long>();
@@ -65,7 +64,8 @@ static bool writeFile(const std::string& pathIn, const uint8_t* data, size_t siz
     std::string path = Functions::ReplaceFileStart(pathIn);
     std::string error;
     std::string dir = Functions::GetFileDirectory(path);
-    bool ok = (dir.empty() || tw::files::CreateDirectories(dir, &error)) && tw::files::WriteAtomic(path, data, size, &error);
+    bool ok =
+        (dir.empty() || tw::files::CreateDirectories(dir, &error)) && tw::files::WriteAtomic(path, data, size, &error);
     if (!ok) tw::Log::Info("文件写入失败:" + path + " Error:" + error);
     return ok;
 }
@@ -82,7 +82,8 @@ void Functions::DeleteDirectory(const std::string& path) {
     std::string p = ReplaceFileStart(path);
     if (!tw::files::DirectoryExists(p)) return;
     std::string error;
-    if (!tw::files::RemoveDirectory(p, &error)) tw::Log::Warning("Folder could not be deleted: " + p + " Error:" + error);
+    if (!tw::files::RemoveDirectory(p, &error))
+        tw::Log::Warning("Folder could not be deleted: " + p + " Error:" + error);
 }
 
 std::string Functions::ObjToStr(const tw::Json& value) {

@@ -17,9 +17,9 @@ struct LangJson {
     std::string name;
 };
 
-template <>
-struct tw::JsonRecord<LangJson> {
-    static constexpr auto fields = std::make_tuple(tw::JsonField("id", &LangJson::id), tw::JsonField("name", &LangJson::name));
+template <> struct tw::JsonRecord<LangJson> {
+    static constexpr auto fields =
+        std::make_tuple(tw::JsonField("id", &LangJson::id), tw::JsonField("name", &LangJson::name));
 };
 
 // A text that is not a valid composite format string for its arguments.
@@ -39,10 +39,11 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    template <class N>
-    static std::string textOf(N value) {
-        if constexpr (std::is_floating_point_v<N>) return shortestText(static_cast<double>(value));
-        else return std::to_string(value);
+    template <class N> static std::string textOf(N value) {
+        if constexpr (std::is_floating_point_v<N>)
+            return shortestText(static_cast<double>(value));
+        else
+            return std::to_string(value);
     }
     // The shortest decimal form that reads back as the same number.
     static std::string shortestText(double value);

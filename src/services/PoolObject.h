@@ -5,8 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/tasks/Time.h"
 
-template <class T>
-class PoolObject {
+template <class T> class PoolObject {
 public:
     virtual ~PoolObject() = default;
 

@@ -47,7 +47,8 @@ tw::TemplatePtr SoundManager::SoundTemplate(const std::string& name) {
     if (!tw::ComponentRegistry::Has("AudioSource")) tw::RegisterAudioComponents();
     // The clip is given after creation: it needs no library lookup, and a source made from this template
     // must stay quiet until it has been routed and pitched.
-    tw::Json node = {{"name", name}, {"components", tw::Json::array({{{"type", "AudioSource"}, {"playOnAwake", false}}})}};
+    tw::Json node = {{"name", name},
+                     {"components", tw::Json::array({{{"type", "AudioSource"}, {"playOnAwake", false}}})}};
     tw::TemplatePtr made = tw::Template::Parse(node, "sound " + name);
     templates_.emplace(name, made);
     return made;

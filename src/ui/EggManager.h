@@ -21,8 +21,8 @@ public:
 
     // One comparison of a tap with the tap before it; equal coordinates pass.
     enum class Step { NotRight, NotLeft, NotHigher, NotLower };
-    static constexpr std::array<Step, 7> kCode = {Step::NotLeft,   Step::NotHigher, Step::NotLeft, Step::NotLower,
-                                                  Step::NotLeft,   Step::NotHigher, Step::NotLeft};
+    static constexpr std::array<Step, 7> kCode = {Step::NotLeft, Step::NotHigher, Step::NotLeft, Step::NotLower,
+                                                  Step::NotLeft, Step::NotHigher, Step::NotLeft};
     static constexpr float minTime = 1.0f;
     static constexpr double kShowSeconds = 3.0;
 

@@ -18,7 +18,9 @@ void MapGridAdapter::SetItems(std::vector<MyGridItemModel> items) {
     Data->ResetItems(std::move(items), false);
 }
 
-std::unique_ptr<tw::GridCellHolder> MapGridAdapter::CreateViewsHolder() { return std::make_unique<MyGridItemViewsHolder>(); }
+std::unique_ptr<tw::GridCellHolder> MapGridAdapter::CreateViewsHolder() {
+    return std::make_unique<MyGridItemViewsHolder>();
+}
 
 void MapGridAdapter::UpdateCellViewsHolder(tw::GridCellHolder& holder) {
     auto& cell = static_cast<MyGridItemViewsHolder&>(holder);

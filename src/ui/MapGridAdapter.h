@@ -14,8 +14,7 @@ struct MyGridItemModel {
 };
 
 // The list behind a grid: replacing it re-lays out the grid and refills the visible cells.
-template <class TItem>
-class ListItemStore {
+template <class TItem> class ListItemStore {
 public:
     ListItemStore(tw::GridScrollView& grid, bool keepVelocityOnCountChange) : grid_(grid) {
         grid_.keepVelocityOnCountChange = keepVelocityOnCountChange;
@@ -50,10 +49,7 @@ public:
     // The grid waits for the map to set it up.
     MapGridAdapter() { initializeOnStart = false; }
 
-    template <class T>
-    static void Fields(tw::FieldTable<T>& f) {
-        tw::GridScrollView::Fields(f);
-    }
+    template <class T> static void Fields(tw::FieldTable<T>& f) { tw::GridScrollView::Fields(f); }
 
     void InitAdapter();
     void SetItems(std::vector<MyGridItemModel> items);

@@ -19,8 +19,7 @@ public:
     }
 };
 
-template <class T>
-class UIBase : public UIScreenBase {
+template <class T> class UIBase : public UIScreenBase {
 public:
     // The screen of type T; set on creation, never cleared by the game (a destroyed screen reads as null).
     static inline tw::Ref<T> inst;

@@ -14,7 +14,10 @@ public:
     tw::Ref<tw::Text> txtFps;
 
     static void Fields(tw::FieldTable<UIEgg>& f) {
-        f.field("btnClose", &UIEgg::btnClose).field("btnFps", &UIEgg::btnFps).field("btnReset", &UIEgg::btnReset).field("txtFps", &UIEgg::txtFps);
+        f.field("btnClose", &UIEgg::btnClose)
+            .field("btnFps", &UIEgg::btnFps)
+            .field("btnReset", &UIEgg::btnReset)
+            .field("txtFps", &UIEgg::txtFps);
     }
 
     void OnClose() { Hide(); }

@@ -62,7 +62,8 @@ void UIFinish::Refresh() {
     if (txtTitle) txtTitle->text = Language::GetLang(dead ? 1046 : completedAll ? 1047 : 1045);
     if (btnNext) btnNext->gameObject().SetActive(!dead);
     refreshStar();
-    BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "starnum", true, BWAnalytics::Args("levelid", lastLevel()));
+    BWAnalytics::LogTaskEventWithPageNew("levelpage", "content", "starnum", true,
+                                         BWAnalytics::Args("levelid", lastLevel()));
     BWAnalytics::LogTaskEventWithPageNew("completepage", "content", "complete", true,
                                          BWAnalytics::Args("levelid", lastLevel()));
 }
@@ -77,11 +78,13 @@ void UIFinish::OnNext() {
     Hide();
     if (GameManager::inst) GameManager::inst->BackMain(false, allLevelsDone() ? levelAfter(lastLevel()) : 0);
     // Read after the load: the id of the level now loaded.
-    BWAnalytics::LogClickEventWithPage("completepage", "content", "nextclick", BWAnalytics::Args("levelid", lastLevel()));
+    BWAnalytics::LogClickEventWithPage("completepage", "content", "nextclick",
+                                       BWAnalytics::Args("levelid", lastLevel()));
 }
 
 void UIFinish::OnAgain() {
     Hide();
     if (GameManager::inst) GameManager::inst->BackMain(true, 0);
-    BWAnalytics::LogClickEventWithPage("completepage", "content", "againclick", BWAnalytics::Args("levelid", lastLevel()));
+    BWAnalytics::LogClickEventWithPage("completepage", "content", "againclick",
+                                       BWAnalytics::Args("levelid", lastLevel()));
 }

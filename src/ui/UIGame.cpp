@@ -92,8 +92,10 @@ void UIGame::GetStar(int no, const glm::vec3& worldAt) {
 
     glm::vec2 screenAt{0.f};
     GameManager* game = GameManager::inst;
-    if (game && game->myCamera) screenAt = glm::vec2(game->myCamera->WorldToScreenPoint(worldAt));
-    else tw::Log::Warning("UIGame: no game camera; the star starts from the corner");
+    if (game && game->myCamera)
+        screenAt = glm::vec2(game->myCamera->WorldToScreenPoint(worldAt));
+    else
+        tw::Log::Warning("UIGame: no game camera; the star starts from the corner");
     glm::vec2 screenTo{0.f};
     if (slot->starImgBack)
         if (auto* back = slot->starImgBack->rectTransform()) screenTo = back->ScreenPosition();

@@ -15,7 +15,9 @@ public:
     bool needshow = false;
 
     static void Fields(tw::FieldTable<UIStarOne>& f) {
-        f.field("starImgBack", &UIStarOne::starImgBack).field("starImg", &UIStarOne::starImg).field("ani", &UIStarOne::ani);
+        f.field("starImgBack", &UIStarOne::starImgBack)
+            .field("starImg", &UIStarOne::starImg)
+            .field("ani", &UIStarOne::ani);
     }
 
     // Empties the slot.

@@ -17,8 +17,7 @@ TEST(RewardTypeTest, ValuesAndLabels) {
     EXPECT_EQ(static_cast<int>(RewardType::finish), 4);
     const std::vector<std::pair<int, std::string>> labels = {{-1, ""},     {0, ""},       {1, "life"}, {2, "entire"},
                                                              {3, "other"}, {4, "triple"}, {5, ""},     {7, ""}};
-    for (auto& [value, label] : labels)
-        EXPECT_EQ(RewardTypeLabel(value), label) << value;
+    for (auto& [value, label] : labels) EXPECT_EQ(RewardTypeLabel(value), label) << value;
     ADS_ECMP record;
     EXPECT_EQ(record.adtype + record.networkName + record.instanceID + record.ecpm + record.scenes, "");
 }
@@ -31,8 +30,7 @@ protected:
         for (auto& c : sdk->calls()) {
             if (c.className != "com.velmor.analytics.thinking.ThinkingManager" || c.method == "instance") continue;
             std::string line = c.method + ":";
-            for (auto& a : described(c))
-                line += " " + a;
+            for (auto& a : described(c)) line += " " + a;
             out.push_back(line);
         }
         return out;

@@ -16,8 +16,7 @@ public:
         for (const std::string& n : names)
             Handle(n, [this, n](const Params& p) {
                 std::string line = n;
-                for (auto& a : p)
-                    line += " " + a;
+                for (auto& a : p) line += " " + a;
                 got.push_back(line);
             });
     }
@@ -68,8 +67,7 @@ const std::vector<Listener> kListeners = {
 
 Strings allNames() {
     Strings names = {"onGetAdvertismentID", "onImpressionDataCallback"};
-    for (auto& l : kListeners)
-        names.push_back(l.name);
+    for (auto& l : kListeners) names.push_back(l.name);
     return names;
 }
 
@@ -182,8 +180,8 @@ TEST_F(ADManagerTest, TheAdvertisingIdIsAnErrorLineAndOnlyTheImpressionPassesIts
     EXPECT_TRUE(log.contains(tw::LogLevel::Error, "获取到的广告idgaid-7"));
     run(200, 10);
     EXPECT_EQ(handler->got, (Strings{"onGetAdvertismentID", "onImpressionDataCallback {\"ecpm\":\"2\"}"}));
-    EXPECT_EQ(a->onInitAdsSucceed.listenerCount() + a->onInitAdsFailed.listenerCount() + a->onAnalyticsCallback.listenerCount() +
-                  a->onReyunAttributionCallback.listenerCount(),
+    EXPECT_EQ(a->onInitAdsSucceed.listenerCount() + a->onInitAdsFailed.listenerCount() +
+                  a->onAnalyticsCallback.listenerCount() + a->onReyunAttributionCallback.listenerCount(),
               0);
 }
 

@@ -26,8 +26,7 @@ protected:
     double nowMs() const { return Time::unscaledTime() * 1000.0; }
     // 10 ms frames up to an absolute engine time.
     void runTo(double ms) {
-        while (nowMs() + 1e-6 < ms)
-            step(10);
+        while (nowMs() + 1e-6 < ms) step(10);
     }
     // Initialises the ads and waits until the network has loaded every kind.
     AdsManager* readyAds() {

@@ -52,14 +52,12 @@ class AdsManagerTest : public tw::test::AdsFixture {
 protected:
     // Subscribes a counter to every event without arguments; returns the counts by message.
     std::map<std::string, int>& countAll(AdsManager* a) {
-        for (auto& [name, event] : kMessages)
-            (a->*event).AddListener([this, name = name] { ++raised[name]; });
+        for (auto& [name, event] : kMessages) (a->*event).AddListener([this, name = name] { ++raised[name]; });
         return raised;
     }
     int total() const {
         int n = 0;
-        for (auto& [k, v] : raised)
-            n += v;
+        for (auto& [k, v] : raised) n += v;
         return n;
     }
     std::map<std::string, int> raised;

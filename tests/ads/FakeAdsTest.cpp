@@ -75,8 +75,7 @@ TEST_F(FakeAdsTest, TheRewardedVideoCountsDownItsLengthThenClears) {
     EXPECT_FALSE(fake->isCompleteWatchRewardVideo);
     run(1100, 10);
     Strings texts;
-    for (auto& [t, at] : text->shown)
-        texts.push_back(t);
+    for (auto& [t, at] : text->shown) texts.push_back(t);
     EXPECT_EQ(texts, (Strings{"5", "4", "3", "2", "1", ""}));
     ASSERT_EQ(text->shown.size(), 6u);
     EXPECT_EQ(text->shown[0].second, start);
@@ -141,8 +140,7 @@ TEST_F(FakeAdsTest, ACompletedVideoPaysOnceHoweverOftenItIsClosed) {
     run(10000, 50);
     fake->OnClickCloseRewardVideo();
     int completes = 0;
-    for (auto& e : events)
-        completes += e == "reward complete";
+    for (auto& e : events) completes += e == "reward complete";
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(fake->isCompleteWatchRewardVideo);
 }
@@ -197,8 +195,7 @@ TEST_F(FakeAdsTest, TheNextLoadComesAfterAWholeNumberOfSecondsUpToNine) {
         const double start = tw::Time::time();
         fake->ShowInterstitial();
         fake->OnCloseInterstitial();
-        while (events.back() != "interstitial loaded" && tw::Time::time() - start < 11)
-            step(10);
+        while (events.back() != "interstitial loaded" && tw::Time::time() - start < 11) step(10);
         ASSERT_EQ(events.back(), "interstitial loaded");
         delays.push_back(std::lround(tw::Time::time() - start));
     }

@@ -65,8 +65,7 @@ TEST_F(SplashAdSequenceTest, TheSplashAdIsShownWhenTheSdkHasLoadedIt) {
 
     auto calls = recorded();
     Strings methods;
-    for (auto& [m, time] : calls)
-        methods.push_back(m);
+    for (auto& [m, time] : calls) methods.push_back(m);
     EXPECT_EQ(methods, (Strings{"instance", "initAds", "showSplash"}));
     ASSERT_EQ(calls.size(), 3u);
     // The show call is made in the frame the loaded message arrives in.

@@ -13,7 +13,6 @@ using Strings = std::vector<std::string>;
 using Text = Analytics::Text;
 using Dict = Analytics::Dict;
 
-
 class AnalyticsTest : public tw::test::SimulatedSdkFixture {};
 
 TEST_F(AnalyticsTest, EachOperationCallsItsNativeMethodWithItsArgumentsInOrder) {

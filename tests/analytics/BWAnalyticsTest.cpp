@@ -10,7 +10,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-
 class BWAnalyticsTest : public tw::test::SimulatedSdkFixture {};
 
 TEST_F(BWAnalyticsTest, EachOperationCallsItsNativeMethodWithItsArgumentsInOrder) {
@@ -37,8 +36,7 @@ TEST_F(BWAnalyticsTest, TheNativeManagerIsTakenOnceOnFirstUse) {
     BWAnalytics::ResetSession();
     BWAnalytics::ResetSession();
     int instances = 0;
-    for (auto& c : sdk->calls())
-        instances += c.method == "instance";
+    for (auto& c : sdk->calls()) instances += c.method == "instance";
     EXPECT_EQ(instances, 1);
 }
 

@@ -14,7 +14,6 @@ using Strings = std::vector<std::string>;
 const std::string kContext = "<android.app.Application>";
 const std::string kActivity = "<android.app.Activity>";
 
-
 class CommonUtilsTest : public tw::test::SimulatedSdkFixture {
 protected:
     void SetUp() override {
@@ -89,8 +88,7 @@ TEST_F(CommonUtilsTest, FixedAnswersAndTheOtherPlatformsCalls) {
         [] { CommonUtils::ShowAppleSystemCommentDialog(); },
         [] { CommonUtils::CheckUpdate("id", "t", "ok", "cancel", "msg"); },
     };
-    for (auto& call : others)
-        call();
+    for (auto& call : others) call();
     EXPECT_EQ(log.count("当前平台调用无效"), static_cast<int>(others.size()));
     EXPECT_TRUE(sdk->calls().empty());
 }

@@ -13,9 +13,7 @@ namespace {
 struct Level {
     int id;
 };
-std::ostream& operator<<(std::ostream& o, const Level& l) {
-    return o << "Level " << l.id;
-}
+std::ostream& operator<<(std::ostream& o, const Level& l) { return o << "Level " << l.id; }
 
 struct Case {
     const char* what;
@@ -73,8 +71,7 @@ TEST(JsonSerializeTest, WritesEachKindOfValue) {
         {"nested", JsonMap{{"a", JsonList{JsonMap{{"b", JsonList{}}}}}}, R"({"a":[{"b":[]}]})"},
         {"anything else: its text", Level{3}, "\"Level 3\""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Json::Serialize(c.value), c.json) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Json::Serialize(c.value), c.json) << c.what;
 }
 
 TEST(JsonSerializeTest, NumbersReadBackExactlyWithTheFewestDigits) {

@@ -1,7 +1,7 @@
 #include "boot/GameJsonMain.h"
+#include "platform/log/Log.h"
 #include "resources/globalData.h"
 #include "resources/globalMain.h"
-#include "platform/log/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +57,21 @@ TEST_P(GameJsonManagerTest, MergesThePackagedAndTheHotUpdateManifest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameJsonManagerTest,
     ::testing::Values(
-        MergeCase{"newer_kept_older_ignored_new_added", R"({"hotres": {"a": 1, "b": 1}})",
+        MergeCase{"newer_kept_older_ignored_new_added",
+                  R"({"hotres": {"a": 1, "b": 1}})",
                   R"({"hotres": {"a": 2, "c": 5}})",
                   {{"a", false, 2, "V2/a"}, {"b", true, 1, "V1/b"}, {"c", false, 5, "V5/c"}}},
         MergeCase{"tie_stays_packaged", R"({"hotres": {"a": 3}})", R"({"hotres": {"a": 3}})", {{"a", true, 3, "V3/a"}}},
-        MergeCase{"older_update_ignored", R"({"hotres": {"a": 3}})", R"({"hotres": {"a": 2}})", {{"a", true, 3, "V3/a"}}},
-        MergeCase{"no_update", R"({"hotres": {"reboot/xml/level.jsn": 3, "reboot/ui/uimain.ui": 1}})", "",
+        MergeCase{
+            "older_update_ignored", R"({"hotres": {"a": 3}})", R"({"hotres": {"a": 2}})", {{"a", true, 3, "V3/a"}}},
+        MergeCase{"no_update",
+                  R"({"hotres": {"reboot/xml/level.jsn": 3, "reboot/ui/uimain.ui": 1}})",
+                  "",
                   {{"reboot/xml/level.jsn", true, 3, "V3/reboot/xml/level.jsn"},
                    {"reboot/ui/uimain.ui", true, 1, "V1/reboot/ui/uimain.ui"}}},
-        MergeCase{"other_keys_ignored", R"({"hotres": {"a": 1}, "extra": [1, 2]})", R"({"hotres": {"a": -1}, "x": 1})",
+        MergeCase{"other_keys_ignored",
+                  R"({"hotres": {"a": 1}, "extra": [1, 2]})",
+                  R"({"hotres": {"a": -1}, "x": 1})",
                   {{"a", true, 1, "V1/a"}}}),
     [](const ::testing::TestParamInfo<MergeCase>& test) { return std::string(test.param.label); });
 
@@ -170,24 +176,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DigestCase{"none_anywhere", Doc(R"({"a": 1})"), Doc(R"({"a": 2})"), {{"a", ""}}, 0},
         DigestCase{"packaged_only", Doc(R"({"a": 1})", R"({"a": ")" + kA + R"("})"), "", {{"a", kA}}, 0},
-        DigestCase{"newer_update_brings_its_digest", Doc(R"({"a": 1, "b": 1})", R"({"a": ")" + kA + R"(", "b": ")" + kA + R"("})"),
+        DigestCase{"newer_update_brings_its_digest",
+                   Doc(R"({"a": 1, "b": 1})", R"({"a": ")" + kA + R"(", "b": ")" + kA + R"("})"),
                    Doc(R"({"a": 2, "c": 5})", R"({"a": ")" + kB + R"(", "c": ")" + kC + R"("})"),
-                   {{"a", kB}, {"b", kA}, {"c", kC}}, 0},
-        DigestCase{"newer_update_without_digest_drops_the_packaged_one", Doc(R"({"a": 1})", R"({"a": ")" + kA + R"("})"),
-                   Doc(R"({"a": 2})"), {{"a", ""}}, 0},
-        DigestCase{"losing_update_digest_is_not_applied", Doc(R"({"a": 3, "b": 3})", R"({"a": ")" + kA + R"("})"),
-                   Doc(R"({"a": 3, "b": 2})", R"({"a": ")" + kB + R"(", "b": ")" + kB + R"("})"), {{"a", kA}, {"b", ""}}, 0},
-        DigestCase{"uppercase_is_read_as_lowercase", Doc(R"({"a": 1})"),
+                   {{"a", kB}, {"b", kA}, {"c", kC}},
+                   0},
+        DigestCase{"newer_update_without_digest_drops_the_packaged_one",
+                   Doc(R"({"a": 1})", R"({"a": ")" + kA + R"("})"),
+                   Doc(R"({"a": 2})"),
+                   {{"a", ""}},
+                   0},
+        DigestCase{"losing_update_digest_is_not_applied",
+                   Doc(R"({"a": 3, "b": 3})", R"({"a": ")" + kA + R"("})"),
+                   Doc(R"({"a": 3, "b": 2})", R"({"a": ")" + kB + R"(", "b": ")" + kB + R"("})"),
+                   {{"a", kA}, {"b", ""}},
+                   0},
+        DigestCase{"uppercase_is_read_as_lowercase",
+                   Doc(R"({"a": 1})"),
                    Doc(R"({"a": 2})", R"({"a": "0123456789ABCDEF0123456789abcdef0123456789ABCDEF0123456789abcdef"})"),
-                   {{"a", kC}}, 0},
+                   {{"a", kC}},
+                   0},
         DigestCase{"not_an_object", Doc(R"({"a": 1})", "[1]"), Doc(R"({"a": 2})", R"("x")"), {{"a", ""}}, 2},
-        DigestCase{"bad_entries_left_out_good_ones_kept", Doc(R"({"a": 1})"),
+        DigestCase{"bad_entries_left_out_good_ones_kept",
+                   Doc(R"({"a": 1})"),
                    Doc(R"({"a": 2, "b": 2, "c": 2, "d": 2, "e": 2})",
                        R"({"a": 5, "b": ")" + kA.substr(1) + R"(", "c": ")" + std::string(64, 'g') +
                            R"(", "d": null, "e": ")" + kC + R"(", "x": ")" + kA + R"("})"),
-                   {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", kC}}, 5},
-        DigestCase{"malformed_packaged_digests_never_stop_the_start", Doc(R"({"a": 1})", R"({"a": [1]})"), "",
-                   {{"a", ""}}, 1}),
+                   {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", kC}},
+                   5},
+        DigestCase{"malformed_packaged_digests_never_stop_the_start",
+                   Doc(R"({"a": 1})", R"({"a": [1]})"),
+                   "",
+                   {{"a", ""}},
+                   1}),
     [](const ::testing::TestParamInfo<DigestCase>& test) { return std::string(test.param.label); });
 
 TEST_F(ManifestTest, DigestsOfAnIgnoredHotUpdateTextAreIgnoredWithIt) {

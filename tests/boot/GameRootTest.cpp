@@ -1,9 +1,9 @@
 #include "boot/GameRoot.h"
-#include "resources/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Prefs.h"
+#include "resources/globalMain.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
 
@@ -54,9 +54,12 @@ protected:
     void boot() {
         tw::GameObject* host = tw::GameObject::Create("splash");
         host->AddComponent<GameRoot>();
-        runUntil([&] { return log.contains("根据版本号加载Hot") || log.contains("无法游戏") ||
-                              log.contains("按道理永远不会进入"); },
-                 600, 50);
+        runUntil(
+            [&] {
+                return log.contains("根据版本号加载Hot") || log.contains("无法游戏") ||
+                       log.contains("按道理永远不会进入");
+            },
+            600, 50);
     }
 
     std::unique_ptr<tw::test::TempDir> packaged;
@@ -126,8 +129,10 @@ TEST_F(GameRootTest, TheCacheServesWhenTheServerIsDown) {
         boot();
         EXPECT_EQ(GameRoot::curr_ver, 6);
         EXPECT_EQ(GameRoot::gameJsonTxt, R"({"hotres":{"b":6}})");
-        if (c.logged) EXPECT_TRUE(log.contains(LogLevel::Error, c.logged));
-        else EXPECT_FALSE(log.contains("savever版本丢失"));
+        if (c.logged)
+            EXPECT_TRUE(log.contains(LogLevel::Error, c.logged));
+        else
+            EXPECT_FALSE(log.contains("savever版本丢失"));
     }
 }
 

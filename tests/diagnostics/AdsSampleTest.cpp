@@ -110,14 +110,22 @@ TEST_F(AdsSampleTest, EveryAdEventHasItsLogLine) {
     AdsManager& ads = *AdsManager::instance;
     log.clear();
     const std::vector<std::pair<tw::Event<> AdsManager::*, const char*>> plain = {
-        {&AdsManager::onBannerImpression, "Banner显示成功"},   {&AdsManager::onBannerClick, "Banner点击"},
-        {&AdsManager::onBannerLoadedFailed, "Banner加载失败"}, {&AdsManager::onInterstitialRequest, "插屏广告正在加载中"},
-        {&AdsManager::onInterstitialLoadedFailed, "插屏广告加载失败"}, {&AdsManager::onInterstitialOpen, "插屏广告打开"},
-        {&AdsManager::onInterstitialClose, "插屏广告关闭"},    {&AdsManager::onInterstitialClick, "插屏广告点击"},
-        {&AdsManager::onInterstitialLoaded, "插屏广告加载成功"}, {&AdsManager::onRewardLoadFialed, "激励视频加载失败"},
-        {&AdsManager::onRewardLoaded, "激励加载成功"},         {&AdsManager::onRewardInterrupt, "中途关闭广告"},
-        {&AdsManager::onRewardOpen, "激励打开"},               {&AdsManager::onRewardClick, "激励点击"},
-        {&AdsManager::onRewardPlayError, "激励视频播放失败"},   {&AdsManager::onRewardComplete, "激励用户"}};
+        {&AdsManager::onBannerImpression, "Banner显示成功"},
+        {&AdsManager::onBannerClick, "Banner点击"},
+        {&AdsManager::onBannerLoadedFailed, "Banner加载失败"},
+        {&AdsManager::onInterstitialRequest, "插屏广告正在加载中"},
+        {&AdsManager::onInterstitialLoadedFailed, "插屏广告加载失败"},
+        {&AdsManager::onInterstitialOpen, "插屏广告打开"},
+        {&AdsManager::onInterstitialClose, "插屏广告关闭"},
+        {&AdsManager::onInterstitialClick, "插屏广告点击"},
+        {&AdsManager::onInterstitialLoaded, "插屏广告加载成功"},
+        {&AdsManager::onRewardLoadFialed, "激励视频加载失败"},
+        {&AdsManager::onRewardLoaded, "激励加载成功"},
+        {&AdsManager::onRewardInterrupt, "中途关闭广告"},
+        {&AdsManager::onRewardOpen, "激励打开"},
+        {&AdsManager::onRewardClick, "激励点击"},
+        {&AdsManager::onRewardPlayError, "激励视频播放失败"},
+        {&AdsManager::onRewardComplete, "激励用户"}};
     for (auto [event, line] : plain) {
         log.clear();
         (ads.*event).Invoke("AdsManager");
@@ -193,8 +201,7 @@ TEST_F(AdsSampleTest, StartingTheAttributionSdkUsesTheSettingsAndLogsNoSecret) {
     EXPECT_TRUE(log.contains(tw::LogLevel::Info, logged("初始化Adjust")));
     std::string record = tw::files::ReadText(tw::SimulatedSdk::RecordPath()).value_or("");
     for (const char* secret : {"918273", "564738291", "102938475", "847362910", "123987456"}) {
-        for (auto& line : log.lines())
-            EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+        for (auto& line : log.lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
         EXPECT_EQ(record.find(secret), std::string::npos);
     }
 }

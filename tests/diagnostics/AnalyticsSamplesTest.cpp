@@ -66,8 +66,7 @@ TEST_F(AnalyticsSamplesTest, EachAnalyticsButtonSendsItsExample) {
                 {"SetThinkTimeTrackEvent", {{"logThinkingDataEvent", {"\"test_duration_times\"", "\"null\""}}}},
                 {"SetThinkUser",
                  {{"setThinkingDataUserProperty", {R"("{"Propertie1":2,"Propertie2":true,"Propertie3":"p3"}")"}}}},
-                {"SetThinkUserOnce",
-                 {{"setThinkingDataUserOnce", {R"("{"p1":2,"p2":true,"p3":"p3","p4":"p4"}")"}}}},
+                {"SetThinkUserOnce", {{"setThinkingDataUserOnce", {R"("{"p1":2,"p2":true,"p3":"p3","p4":"p4"}")"}}}},
                 {"SetThinkUserAdd", {{"setThinkingDataUserAdd", {R"("{"test_user_add":2}")"}}}},
                 {"DeleteThinkUser", {{"deleteThinkingDataUser", {}}}}},
                "com.velmor.analytics.Analytics", false);
@@ -97,37 +96,37 @@ TEST_F(AnalyticsSamplesTest, EachGameEventButtonSendsItsExample) {
     RegisterBWAnalyticsSampleScene(8);
     build(BuildBWAnalyticsSampleScene);
     const std::string level = R"("[{"levelid":"1"}]")";
-    expectTaps("BWAnalyticsSample",
-               {{"InitBWAnalytics",
-                 {{"initThinkingData",
-                   {"<android.app.Application>", "\"Tiltwise\"", "\"app-1\"", "\"https://th.example.com\""}}}},
-                {"LogLaunchWithType", {{"logLaunchEventWithType", {"\"cold\"", "\"icon\"", R"("[{"from":"sample"}]")"}}}},
-                {"LogPageViewBeginEventWithPage", {{"logPageViewBeginEventWithPage", {"\"samplepage\"", level}}}},
-                {"LogPageViewEndEventWithPage",
-                 {{"logPageViewEndEventWithPage", {"\"samplepage\"", R"("[{"level":"1"}]")"}}}},
-                {"LogClickEventWithPage",
-                 {{"logClickEventWithPage", {"\"samplepage\"", "\"content\"", "\"sampleclick\"", level}}}},
-                {"LogTaskEventWithPageNew",
-                 {{"logTaskEventWithPage", {"\"samplepage\"", "\"content\"", "\"sampletask\"", "true", level}}}},
-                {"LogTaskEventWithPage",
-                 {{"logTaskEventWithPageAds",
-                   {"\"samplepage\"", "\"content\"", "\"sampletask\"", "true", R"("["sample"]")"}}}},
-                {"LogShowEventWithPage", {{"logShowEventWithPage", {"\"samplepage\"", "\"window\"", "\"show\"", "\"\""}}}},
-                {"SetUserProperty", {{"setUserProperty", {R"("{"sample_user":true}")", "true"}}}},
-                {"AddUserProperty", {{"addUserProperty", {R"("{"sample_count":1}")"}}}},
-                {"UpdateUserProperty", {{"updateUserProperty", {}}}},
-                {"ResetSession", {{"resetSession", {}}}},
-                {"IncreaseRewardShowCount", {{"IncreaseRewardShowCount", {}}}},
-                {"IncreaseInterstitialShowCount", {{"increaseInterstitialShowCount", {}}}},
-                {"IncreaseNativeShowCount", {{"IncreaseNativeShowCount", {}}}},
-                {"IncreaseBannerShowCount", {{"IncreaseBannerShowCount", {}}}},
-                {"IncreaseSplashShowCount", {{"IncreaseSplashShowCount", {}}}},
-                {"InterspageShowCount", {}},
-                {"UpdateTrackerNetwork",
-                 {{"updateTrackerNetwork",
-                   {"\"Organic\"", "\"sample_campaign\"", "\"sample_adgroup\"", "\"sample_creative\""}}}},
-                {"GetDeviceId", {{"getDistinctId", {}}}}},
-               "com.velmor.analytics.thinking.ThinkingManager", false);
+    expectTaps(
+        "BWAnalyticsSample",
+        {{"InitBWAnalytics",
+          {{"initThinkingData",
+            {"<android.app.Application>", "\"Tiltwise\"", "\"app-1\"", "\"https://th.example.com\""}}}},
+         {"LogLaunchWithType", {{"logLaunchEventWithType", {"\"cold\"", "\"icon\"", R"("[{"from":"sample"}]")"}}}},
+         {"LogPageViewBeginEventWithPage", {{"logPageViewBeginEventWithPage", {"\"samplepage\"", level}}}},
+         {"LogPageViewEndEventWithPage", {{"logPageViewEndEventWithPage", {"\"samplepage\"", R"("[{"level":"1"}]")"}}}},
+         {"LogClickEventWithPage",
+          {{"logClickEventWithPage", {"\"samplepage\"", "\"content\"", "\"sampleclick\"", level}}}},
+         {"LogTaskEventWithPageNew",
+          {{"logTaskEventWithPage", {"\"samplepage\"", "\"content\"", "\"sampletask\"", "true", level}}}},
+         {"LogTaskEventWithPage",
+          {{"logTaskEventWithPageAds",
+            {"\"samplepage\"", "\"content\"", "\"sampletask\"", "true", R"("["sample"]")"}}}},
+         {"LogShowEventWithPage", {{"logShowEventWithPage", {"\"samplepage\"", "\"window\"", "\"show\"", "\"\""}}}},
+         {"SetUserProperty", {{"setUserProperty", {R"("{"sample_user":true}")", "true"}}}},
+         {"AddUserProperty", {{"addUserProperty", {R"("{"sample_count":1}")"}}}},
+         {"UpdateUserProperty", {{"updateUserProperty", {}}}},
+         {"ResetSession", {{"resetSession", {}}}},
+         {"IncreaseRewardShowCount", {{"IncreaseRewardShowCount", {}}}},
+         {"IncreaseInterstitialShowCount", {{"increaseInterstitialShowCount", {}}}},
+         {"IncreaseNativeShowCount", {{"IncreaseNativeShowCount", {}}}},
+         {"IncreaseBannerShowCount", {{"IncreaseBannerShowCount", {}}}},
+         {"IncreaseSplashShowCount", {{"IncreaseSplashShowCount", {}}}},
+         {"InterspageShowCount", {}},
+         {"UpdateTrackerNetwork",
+          {{"updateTrackerNetwork",
+            {"\"Organic\"", "\"sample_campaign\"", "\"sample_adgroup\"", "\"sample_creative\""}}}},
+         {"GetDeviceId", {{"getDistinctId", {}}}}},
+        "com.velmor.analytics.thinking.ThinkingManager", false);
     EXPECT_TRUE(log.contains(tw::LogLevel::Info, "BWAnalyticsSample: device id \"sim-distinct-0001\""));
 }
 
@@ -159,37 +158,38 @@ TEST_F(CommonUtilsSampleTest, EachDeviceButtonMakesItsCall) {
     const std::string folder = tw::AppFolders::appDataPath();
     const std::string picture = "\"" + folder + "/sample_picture.png\"", logFile = "\"" + folder + "/tiltwise.log\"";
     const std::string apk = "\"https://example.com/tiltwise.apk\"";
-    expectTaps("CommonUtilsSample",
-               {{"ShareInstagram", {{"shareInstagram", {"\"CommonUtilsSample\"", "\"OnShareInstagram\"", ctx, picture}}}},
-                {"ShareNative",
-                 {{"shareNative", {"\"CommonUtilsSample\"", "\"OnShareNative\"", ctx, logFile, "\"Tiltwise log\""}}}},
-                {"CopyTextToClipboard", {{"copyStringToClipboard", {ctx, "\"Tilt, roll, collect the stars\""}}}},
-                {"Vibrator", {{"vibrator", {ctx, "30L"}}}},
-                {"CheckAndroidPermission", {{"checkPermission", {ctx, "\"android.permission.CAMERA\""}}}},
-                {"RequestAndroidPermission", {{"requestPermission", {act, "\"android.permission.CAMERA\""}}}},
-                {"SaveMedia", {{"saveToAlbum", {"\"CommonUtilsSample\"", "\"OnSaveMedia\"", ctx, picture, "0"}}}},
-                {"CopyFile", {{"copyFile", {ctx, logFile, "\"" + folder + "/tiltwise-copy.log\""}}}},
-                {"IsAppInstall", {{"isAppInstall", {act, "\"com.instagram.android\""}}}},
-                {"GetChannelName", {{"getChannelName", {act, "\"CHANNEL\""}}}},
-                {"GetVerName", {{"getVerName", {ctx}}}},
-                {"GetVerCode", {{"getVersionCode", {ctx}}}},
-                {"DownLoadAndroidApk", {{"registerDownloadApk", {act}}, {"downloadApk", {apk}}}},
-                {"OpenAndroidAppStore", {{"openChinaShop", {ctx, "\"com.velmor.tiltwise\"", apk}}}},
-                {"ShowToast", {{"showToast", {act, "\"Hello from Tiltwise\""}}}},
-                {"SendEmail", {}},
-                {"GetLacation", {}},
-                {"GetSystemLanguage", {}},
-                {"getScreenHeight", {}},
-                {"IsPad", {}},
-                {"CheckAppleCameraPermission", {}},
-                {"CheckAppleAlbumPermission", {}},
-                {"IsIphoneXAboveDivice", {}},
-                {"RequestAppleCameraPermission", {}},
-                {"RequestAppleAblumPermission", {}},
-                {"RequestiOSIDFAPermission", {}},
-                {"ShowAppleSystemCommentDialog", {}},
-                {"CheckUpdate", {}}},
-               "com.velmor.tools.CommonUtils", true);
+    expectTaps(
+        "CommonUtilsSample",
+        {{"ShareInstagram", {{"shareInstagram", {"\"CommonUtilsSample\"", "\"OnShareInstagram\"", ctx, picture}}}},
+         {"ShareNative",
+          {{"shareNative", {"\"CommonUtilsSample\"", "\"OnShareNative\"", ctx, logFile, "\"Tiltwise log\""}}}},
+         {"CopyTextToClipboard", {{"copyStringToClipboard", {ctx, "\"Tilt, roll, collect the stars\""}}}},
+         {"Vibrator", {{"vibrator", {ctx, "30L"}}}},
+         {"CheckAndroidPermission", {{"checkPermission", {ctx, "\"android.permission.CAMERA\""}}}},
+         {"RequestAndroidPermission", {{"requestPermission", {act, "\"android.permission.CAMERA\""}}}},
+         {"SaveMedia", {{"saveToAlbum", {"\"CommonUtilsSample\"", "\"OnSaveMedia\"", ctx, picture, "0"}}}},
+         {"CopyFile", {{"copyFile", {ctx, logFile, "\"" + folder + "/tiltwise-copy.log\""}}}},
+         {"IsAppInstall", {{"isAppInstall", {act, "\"com.instagram.android\""}}}},
+         {"GetChannelName", {{"getChannelName", {act, "\"CHANNEL\""}}}},
+         {"GetVerName", {{"getVerName", {ctx}}}},
+         {"GetVerCode", {{"getVersionCode", {ctx}}}},
+         {"DownLoadAndroidApk", {{"registerDownloadApk", {act}}, {"downloadApk", {apk}}}},
+         {"OpenAndroidAppStore", {{"openChinaShop", {ctx, "\"com.velmor.tiltwise\"", apk}}}},
+         {"ShowToast", {{"showToast", {act, "\"Hello from Tiltwise\""}}}},
+         {"SendEmail", {}},
+         {"GetLacation", {}},
+         {"GetSystemLanguage", {}},
+         {"getScreenHeight", {}},
+         {"IsPad", {}},
+         {"CheckAppleCameraPermission", {}},
+         {"CheckAppleAlbumPermission", {}},
+         {"IsIphoneXAboveDivice", {}},
+         {"RequestAppleCameraPermission", {}},
+         {"RequestAppleAblumPermission", {}},
+         {"RequestiOSIDFAPermission", {}},
+         {"ShowAppleSystemCommentDialog", {}},
+         {"CheckUpdate", {}}},
+        "com.velmor.tools.CommonUtils", true);
     EXPECT_TRUE(tw::files::Exists(folder + "/sample_picture.png"));
     EXPECT_EQ(opened, Strings{"mailto:support@example.com?subject=Tiltwise feedback&body=Tiltwise"});
     EXPECT_EQ(log.count("当前平台调用无效"), 8);
@@ -213,9 +213,9 @@ TEST_F(CommonUtilsSampleTest, TheNativeSidesLaterAnswersArriveByMessage) {
     tap(button("CommonUtilsSample", "ShareNative"));
     tap(button("CommonUtilsSample", "SaveMedia"));
     run(sdk->timing().answer + 100, 50);
-    for (const char* line : {"CommonUtilsSample: ShareInstagram answered -> success",
-                             "CommonUtilsSample: ShareNative answered -> success",
-                             "CommonUtilsSample: SaveMedia answered -> success"})
+    for (const char* line :
+         {"CommonUtilsSample: ShareInstagram answered -> success", "CommonUtilsSample: ShareNative answered -> success",
+          "CommonUtilsSample: SaveMedia answered -> success"})
         EXPECT_TRUE(log.contains(tw::LogLevel::Info, line)) << line;
 }
 

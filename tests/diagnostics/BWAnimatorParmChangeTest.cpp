@@ -1,6 +1,6 @@
 #include "diagnostics/BWAnimatorParmChange.h"
-#include "platform/ui/UIRegistration.h"
 #include "platform/core/Template.h"
+#include "platform/ui/UIRegistration.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -11,7 +11,8 @@ std::string starWith(const std::string& popBehaviour) {
         "parameters": [{"name": "starScale", "type": "int"}, {"name": "glow", "type": "float"},
                        {"name": "lit", "type": "bool"}, {"name": "other", "type": "int"}],
         "states": [{"name": "Idle"},
-                   {"name": "Pop", "length": 0.3, "behaviours": [)" + popBehaviour + R"(]},
+                   {"name": "Pop", "length": 0.3, "behaviours": [)" +
+           popBehaviour + R"(]},
                    {"name": "Rest"}],
         "transitions": [{"from": "Idle", "to": "Pop", "conditions": [{"parameter": "starScale", "mode": "equals", "threshold": 1}]},
                         {"from": "Pop", "to": "Rest", "hasExitTime": true, "exitTime": 1},
@@ -26,7 +27,8 @@ protected:
         BWAnimatorParmChange::Register();
     }
     tw::Animator* make(const std::string& behaviour) {
-        return tw::Template::Instantiate(tw::Template::ParseText(starWith(behaviour), "star"))->GetComponent<tw::Animator>();
+        return tw::Template::Instantiate(tw::Template::ParseText(starWith(behaviour), "star"))
+            ->GetComponent<tw::Animator>();
     }
 };
 
@@ -83,7 +85,8 @@ TEST_F(BWAnimatorParmChangeTest, EmptyListsSetNothingAndUnknownNamesOnlyWarn) {
 }
 
 TEST_F(BWAnimatorParmChangeTest, AFieldOfTheWrongShapeIsATemplateError) {
-    EXPECT_THROW(make(R"({"type": "BWAnimatorParmChange", "IntEnter": [{"name": "other", "data": 1.5}]})"), tw::TemplateError);
+    EXPECT_THROW(make(R"({"type": "BWAnimatorParmChange", "IntEnter": [{"name": "other", "data": 1.5}]})"),
+                 tw::TemplateError);
     EXPECT_THROW(make(R"({"type": "BWAnimatorParmChange", "IntEnters": []})"), tw::TemplateError);
 }
 

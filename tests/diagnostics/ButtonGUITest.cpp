@@ -31,7 +31,8 @@ TEST_F(ButtonGUITest, ThreeGameSecondsAfterStartTheDefaultStyleIsReadyAndTheButt
     uint32_t yellow = tw::Color::Yellow().rgba8();
     const auto& px = s.normal.background->pixels();
     for (size_t i = 0; i < px.size(); i += 4)
-        ASSERT_EQ(px[i] | (px[i + 1] << 8) | (px[i + 2] << 16) | (static_cast<uint32_t>(px[i + 3]) << 24), yellow) << i / 4;
+        ASSERT_EQ(px[i] | (px[i + 1] << 8) | (px[i + 2] << 16) | (static_cast<uint32_t>(px[i + 3]) << 24), yellow)
+            << i / 4;
     EXPECT_TRUE(gui->btnStyles.empty());
     EXPECT_TRUE(gui->colors.empty());
 }

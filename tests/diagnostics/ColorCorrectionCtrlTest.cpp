@@ -2,9 +2,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderComponents.h"
-#include "platform/render/GlFixture.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -157,8 +157,8 @@ TEST_F(ColorCorrectionGui, ShaderChangesPixelsAsBrightnessSaturationAndContrastS
         glm::vec3 want = corrected(base, k.brightness, k.saturation, k.contrast);
         glm::vec3 got = centre();
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(got[i], want[i], 2.5f / 255) << "channel " << i << " for " << k.brightness << ", "
-                                                     << k.saturation << ", " << k.contrast;
+            EXPECT_NEAR(got[i], want[i], 2.5f / 255)
+                << "channel " << i << " for " << k.brightness << ", " << k.saturation << ", " << k.contrast;
     }
     effect->saturation = 0;
     frame();

@@ -43,8 +43,7 @@ protected:
                                      app.path() + "/child.stderr", 60000);
             EXPECT_TRUE(child.started());
             bool timedOut = false;
-            while (child.readLine(timedOut)) {
-            }
+            while (child.readLine(timedOut)) {}
             EXPECT_FALSE(timedOut);
             const int status = child.reap();
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -53,8 +52,8 @@ protected:
         auto bytes = files::ReadAll(shot);
         if (!bytes) return nullptr;
         std::filesystem::create_directories(std::string(TILTWISE_BINARY_DIR) + "/ui-screenshots");
-        files::WriteAtomic(std::string(TILTWISE_BINARY_DIR) + "/ui-screenshots/fps-" + (showfps ? "on" : "off") + ".png",
-                           *bytes);
+        files::WriteAtomic(
+            std::string(TILTWISE_BINARY_DIR) + "/ui-screenshots/fps-" + (showfps ? "on" : "off") + ".png", *bytes);
         return Texture::FromImage(bytes->data(), bytes->size(), "shot");
     }
 };

@@ -1,5 +1,5 @@
-#include "app/App.h"
 #include "diagnostics/GyroscopeTest.h"
+#include "app/App.h"
 #include "diagnostics/GyroscopeTestScene.h"
 #include "diagnostics/forwardtest.h"
 #include "platform/core/GameObject.h"
@@ -7,9 +7,9 @@
 #include "platform/io/Files.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugText.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/GlFixture.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -24,15 +24,17 @@ struct SideCase {
     glm::vec4 color;
 };
 const SideCase kSides[6] = {
-    {"plus x", {1, 0, 0}, {0, 90, 0}, {0.9f, 0.1f, 0.1f, 1}},  {"plus y", {0, 1, 0}, {-90, 0, 0}, {0.1f, 0.9f, 0.1f, 1}},
-    {"plus z", {0, 0, 1}, {0, 0, 0}, {0.1f, 0.1f, 0.9f, 1}},   {"neg x", {-1, 0, 0}, {0, -90, 0}, {0.9f, 0.5f, 0.5f, 1}},
-    {"neg y", {0, -1, 0}, {90, 0, 0}, {0.5f, 0.9f, 0.5f, 1}},  {"neg z", {0, 0, -1}, {0, 180, 0}, {0.5f, 0.5f, 0.9f, 1}},
+    {"plus x", {1, 0, 0}, {0, 90, 0}, {0.9f, 0.1f, 0.1f, 1}}, {"plus y", {0, 1, 0}, {-90, 0, 0}, {0.1f, 0.9f, 0.1f, 1}},
+    {"plus z", {0, 0, 1}, {0, 0, 0}, {0.1f, 0.1f, 0.9f, 1}},  {"neg x", {-1, 0, 0}, {0, -90, 0}, {0.9f, 0.5f, 0.5f, 1}},
+    {"neg y", {0, -1, 0}, {90, 0, 0}, {0.5f, 0.9f, 0.5f, 1}}, {"neg z", {0, 0, -1}, {0, 180, 0}, {0.5f, 0.5f, 0.9f, 1}},
 };
 
 // The sensor attitude whose converted rotation looks at `direction`.
 glm::quat attitudeLookingAt(const glm::vec3& direction) {
     // The way a phone turns from looking ahead: looking up, its top points back; looking down, ahead.
-    glm::vec3 up = direction.y > 0.5f ? glm::vec3(0, 0, -1) : direction.y < -0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::vec3 up = direction.y > 0.5f    ? glm::vec3(0, 0, -1)
+                   : direction.y < -0.5f ? glm::vec3(0, 0, 1)
+                                         : glm::vec3(0, 1, 0);
     glm::quat r = tw::rotation::LookRotation(direction, up);
     return glm::quat(-r.w, r.x, r.y, -r.z); // (x, y, -z, -w) is its own inverse
 }
@@ -168,8 +170,8 @@ TEST_F(GyroscopeTestScene, GuiPrintsTheSensorsValuesInFiveLines) {
 TEST_F(GyroscopeTestScene, ForwardTestLooksAlongPlusZWithEachUp) {
     GameObject* holder = GameObject::Create("forward");
     auto* f = holder->AddComponent<forwardtest>();
-    const glm::vec3 ups[7] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {-1, 0, 0},
-                              glm::normalize(glm::vec3(0.5f, 0.5f, 0))};
+    const glm::vec3 ups[7] = {
+        {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {-1, 0, 0}, glm::normalize(glm::vec3(0.5f, 0.5f, 0))};
     tw::Ref<GameObject>* slots[7] = {&f->t1, &f->t2, &f->t3, &f->t4, &f->t5, &f->t6, &f->t7};
     for (int i = 0; i < 7; ++i) *slots[i] = GameObject::Create("t" + std::to_string(i + 1));
     step();

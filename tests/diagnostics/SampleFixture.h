@@ -35,8 +35,7 @@ protected:
     }
 
     // Builds a scene into the active scene, as loading it would, and lets it start.
-    template <class Build>
-    void build(Build buildScene) {
+    template <class Build> void build(Build buildScene) {
         buildScene(*SceneManager::GetActiveScene());
         step();
     }

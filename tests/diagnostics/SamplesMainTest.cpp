@@ -72,8 +72,7 @@ TEST_F(SamplesMainTest, EverySampleHasAMenuButtonBack) {
 using SampleSettingsTest = tw::test::SampleFixture;
 
 TEST_F(SampleSettingsTest, ValuesAreEmptyUntilSupplied) {
-    for (const std::string& key : SampleSettings::Keys())
-        EXPECT_EQ(SampleSettings::Get(key), "") << key;
+    for (const std::string& key : SampleSettings::Keys()) EXPECT_EQ(SampleSettings::Get(key), "") << key;
     EXPECT_FALSE(SampleSettings::AppSecret());
 }
 

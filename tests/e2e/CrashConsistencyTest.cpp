@@ -9,8 +9,8 @@
 #include "platform/io/Files.h"
 #include "platform/io/Sha256.h"
 #include "progress/UserDataManager.h"
-#include "support/EngineFixture.h"
 #include "support/ChildProcess.h"
+#include "support/EngineFixture.h"
 #include "support/TableServer.h"
 
 #include <csignal>
@@ -58,7 +58,8 @@ protected:
             blobDigests["V1/" + name] = sha256::Hex(blob);
             server.put("/game/tiltwise/res/zh_window/V1/" + name, std::move(blob));
         }
-        ASSERT_TRUE(files::WriteAtomic(work / "manifest.json", WriteJson(Json{{"hotres", hotres}, {"hotsha256", digests}})));
+        ASSERT_TRUE(
+            files::WriteAtomic(work / "manifest.json", WriteJson(Json{{"hotres", hotres}, {"hotsha256", digests}})));
     }
     void TearDown() override {
         AppFolders::setAppDataPath(appData->path());
@@ -128,9 +129,9 @@ TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
                              : (mode == AfterWriteBegin || mode == DuringWrite) ? "write-begin "
                                                                                 : "";
 
-        test::ChildProcess child({TILTWISE_CRASH_WRITER, app, server.root(), work / "manifest.json", std::to_string(kRoundsPerRun),
-                     std::to_string(kSeedLevel), work / "child.log"},
-                    work / "child.stderr", kSilenceMs);
+        test::ChildProcess child({TILTWISE_CRASH_WRITER, app, server.root(), work / "manifest.json",
+                                  std::to_string(kRoundsPerRun), std::to_string(kSeedLevel), work / "child.log"},
+                                 work / "child.stderr", kSilenceMs);
         ASSERT_TRUE(child.started());
 
         std::optional<Saved> inFlight;
@@ -221,7 +222,8 @@ TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
     std::cout << "crash consistency: " << kRuns << " runs, " << killsMidSave << " kills right after a save began, "
               << killsMidWrite << " right after a download began, " << killsWhileWriting
               << " as the file being written showed, " << newRecordLanded
-              << " with the record being saved already on disk, " << temporariesLeft << " unfinished writes left for the "
+              << " with the record being saved already on disk, " << temporariesLeft
+              << " unfinished writes left for the "
               << "sweep, " << exitedByThemselves << " runs ended by themselves\n";
     EXPECT_GT(killsMidSave + killsMidWrite, kRuns / 3);
 }

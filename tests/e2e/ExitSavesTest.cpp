@@ -24,8 +24,9 @@ constexpr int kSilenceMs = 60000;
 class ExitSaves : public test::EngineFixture {
 protected:
     std::vector<std::string> gameArgs(bool headless, const std::vector<std::string>& extra = {}) const {
-        std::vector<std::string> args = {TILTWISE_GAME, "--autoplay", "--app-data", app.path(), "--content-server",
-                                         "http://127.0.0.1:" + std::to_string(test::ClosedPort())};
+        std::vector<std::string> args = {TILTWISE_GAME,      "--autoplay",
+                                         "--app-data",       app.path(),
+                                         "--content-server", "http://127.0.0.1:" + std::to_string(test::ClosedPort())};
         if (headless) args.push_back("--headless");
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
@@ -39,8 +40,7 @@ protected:
             won[level] = std::max(won[level], stars);
     }
     // Reads the child's lines until `stop` says so or the output ends; false when it fell silent.
-    template <class Stop>
-    bool readUntil(test::ChildProcess& child, Stop stop) {
+    template <class Stop> bool readUntil(test::ChildProcess& child, Stop stop) {
         for (;;) {
             bool timedOut = false;
             std::optional<std::string> line = child.readLine(timedOut);
@@ -98,8 +98,9 @@ TEST_F(ExitSaves, AStopSignalAfterAWonLevelLeavesARecordHoldingIt) {
         ASSERT_TRUE(readUntil(child, [](const std::string&) { return false; })) << "the game did not stop";
         EXPECT_TRUE(exitedCleanly(child.reap())) << childErrors();
         expectRecordHoldsTheWins();
-        EXPECT_NE(files::ReadText(app.path() + "/tiltwise.log").value_or("").find(
-                      sig == SIGTERM ? "Signal SIGTERM: the game ends" : "Signal SIGINT: the game ends"),
+        EXPECT_NE(files::ReadText(app.path() + "/tiltwise.log")
+                      .value_or("")
+                      .find(sig == SIGTERM ? "Signal SIGTERM: the game ends" : "Signal SIGINT: the game ends"),
                   std::string::npos);
     }
 }

@@ -2,27 +2,27 @@
 // tables and bodies. Whatever the server does, nothing outside the app data folder is written, the game
 // starts on its packaged data (or, where a boot resource is missing, shows the network-error dialog), memory
 // stays bounded and the run ends in bounded time.
+#include "../resources/DataFiles.h"
 #include "boot/GameRoot.h"
 #include "boot/SplashADSample.h"
 #include "boot/UIWorkError.h"
-#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
-#include "platform/io/Sha256.h"
 #include "platform/io/Prefs.h"
+#include "platform/io/Sha256.h"
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "resources/Functions.h"
 #include "resources/Language.h"
+#include "resources/globalMain.h"
 #include "support/HeapUsage.h"
 #include "support/HostileServer.h"
 #include "support/WholeGameFixture.h"
 #include "ui/UIHome.h"
-#include "../resources/DataFiles.h"
 
 #include <climits>
 #include <filesystem>
@@ -138,61 +138,119 @@ std::string longPath() {
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // The remote boot configuration.
-        {"ConfigWithoutEnd", [](Stage& s) { s.config({Kind::Endless, ""}); }, Outcome::Home,
-         {"Http获取远程文件失败: response body larger than 16777216 bytes"}, packagedOnly},
-        {"ConfigClaimingATerabyte", [](Stage& s) { s.config({Kind::Claims, ""}); }, Outcome::Home,
-         {"Http获取远程文件失败: response body larger than 16777216 bytes"}, packagedOnly},
+        {"ConfigWithoutEnd",
+         [](Stage& s) {
+             s.config({Kind::Endless, ""});
+         },
+         Outcome::Home,
+         {"Http获取远程文件失败: response body larger than 16777216 bytes"},
+         packagedOnly},
+        {"ConfigClaimingATerabyte",
+         [](Stage& s) {
+             s.config({Kind::Claims, ""});
+         },
+         Outcome::Home,
+         {"Http获取远程文件失败: response body larger than 16777216 bytes"},
+         packagedOnly},
         {"ConfigTrickledAByteAtATime",
-         [](Stage& s) { s.config({Kind::Trickle, tw::WriteJson(s.release(false))}); }, Outcome::Home,
-         {"Http获取远程文件失败: Request stalled"}, packagedOnly},
-        {"ConfigNeverAnswered", [](Stage& s) { s.config({Kind::Silent, ""}); }, Outcome::Home,
-         {"Http获取远程文件失败: Request stalled"}, packagedOnly},
-        {"ConfigCutShort", [](Stage& s) { s.config(R"({"state":"suc","HotProject":2,"datas":{"hotres":{"a")"); },
-         Outcome::Home, {"game.json 格式错误, 不使用"}, packagedOnly},
+         [](Stage& s) {
+             s.config({Kind::Trickle, tw::WriteJson(s.release(false))});
+         },
+         Outcome::Home,
+         {"Http获取远程文件失败: Request stalled"},
+         packagedOnly},
+        {"ConfigNeverAnswered",
+         [](Stage& s) {
+             s.config({Kind::Silent, ""});
+         },
+         Outcome::Home,
+         {"Http获取远程文件失败: Request stalled"},
+         packagedOnly},
+        {"ConfigCutShort",
+         [](Stage& s) { s.config(R"({"state":"suc","HotProject":2,"datas":{"hotres":{"a")"); },
+         Outcome::Home,
+         {"game.json 格式错误, 不使用"},
+         packagedOnly},
         {"ConfigNestedAHundredThousandDeep",
-         [](Stage& s) { s.config(R"({"state":"suc","HotProject":2,"datas":{"hotres":{},"x":)" + nested(100000) + "}}"); },
-         Outcome::Home, {"game.json 格式错误, 不使用"}, packagedOnly},
-        {"ConfigNotAnObject", [](Stage& s) { s.config(R"(["suc", "suc"])"); }, Outcome::Home,
-         {"game.json 格式错误, 不使用"}, packagedOnly},
-        {"ConfigVersionBeyondInt64", [](Stage& s) { s.config(withHotProject("1e300")); }, Outcome::Home,
-         {"game.json 格式错误, 不使用"}, packagedOnly},
-        {"ConfigVersionBeyondInt32", [](Stage& s) { s.config(withHotProject("99999999999")); }, Outcome::Home,
-         {"\"HotProject\" is out of range"}, packagedOnly},
-        {"ConfigVersionBelowInt32", [](Stage& s) { s.config(withHotProject("-2147483649")); }, Outcome::Home,
-         {"\"HotProject\" is out of range"}, packagedOnly},
-        {"ConfigVersionAsText", [](Stage& s) { s.config(withHotProject("\"7\"")); }, Outcome::Home,
-         {"\"HotProject\" is not an integer"}, packagedOnly},
-        {"ConfigVersionAFraction", [](Stage& s) { s.config(withHotProject("2.5")); }, Outcome::Home,
-         {"\"HotProject\" is not an integer"}, packagedOnly},
+         [](Stage& s) {
+             s.config(R"({"state":"suc","HotProject":2,"datas":{"hotres":{},"x":)" + nested(100000) + "}}");
+         },
+         Outcome::Home,
+         {"game.json 格式错误, 不使用"},
+         packagedOnly},
+        {"ConfigNotAnObject",
+         [](Stage& s) { s.config(R"(["suc", "suc"])"); },
+         Outcome::Home,
+         {"game.json 格式错误, 不使用"},
+         packagedOnly},
+        {"ConfigVersionBeyondInt64",
+         [](Stage& s) { s.config(withHotProject("1e300")); },
+         Outcome::Home,
+         {"game.json 格式错误, 不使用"},
+         packagedOnly},
+        {"ConfigVersionBeyondInt32",
+         [](Stage& s) { s.config(withHotProject("99999999999")); },
+         Outcome::Home,
+         {"\"HotProject\" is out of range"},
+         packagedOnly},
+        {"ConfigVersionBelowInt32",
+         [](Stage& s) { s.config(withHotProject("-2147483649")); },
+         Outcome::Home,
+         {"\"HotProject\" is out of range"},
+         packagedOnly},
+        {"ConfigVersionAsText",
+         [](Stage& s) { s.config(withHotProject("\"7\"")); },
+         Outcome::Home,
+         {"\"HotProject\" is not an integer"},
+         packagedOnly},
+        {"ConfigVersionAFraction",
+         [](Stage& s) { s.config(withHotProject("2.5")); },
+         Outcome::Home,
+         {"\"HotProject\" is not an integer"},
+         packagedOnly},
         {"ConfigVersionAtInt32Max",
          [](Stage& s) {
              tw::Json doc = s.release(false);
              doc["HotProject"] = INT32_MAX;
              s.config(tw::WriteJson(doc));
          },
-         Outcome::Home, {},
+         Outcome::Home,
+         {},
          [](Stage& s) {
              EXPECT_EQ(GameRoot::curr_ver, INT32_MAX);
              EXPECT_EQ(tw::Prefs::GetInt("gamejsonver", 0), INT32_MAX);
              EXPECT_TRUE(tw::files::Exists(s.app + "/main/game.json"));
          }},
         {"ConfigRedirectedToALocalFile",
-         [](Stage& s) { s.config({Kind::Redirect, "file://" + s.outside + "/secret.json"}); }, Outcome::Home,
-         {"Http获取远程文件失败: "}, packagedOnly},
-        {"ConfigRedirectedInALoop", [](Stage& s) { s.config({Kind::Redirect, kServerFolder + "/game.json"}); },
-         Outcome::Home, {"Http获取远程文件失败: Maximum (5) redirects followed"}, packagedOnly},
+         [](Stage& s) {
+             s.config({Kind::Redirect, "file://" + s.outside + "/secret.json"});
+         },
+         Outcome::Home,
+         {"Http获取远程文件失败: "},
+         packagedOnly},
+        {"ConfigRedirectedInALoop",
+         [](Stage& s) {
+             s.config({Kind::Redirect, kServerFolder + "/game.json"});
+         },
+         Outcome::Home,
+         {"Http获取远程文件失败: Maximum (5) redirects followed"},
+         packagedOnly},
         // The cached copy, with the server down.
         {"CachedConfigATerabyteSparseFile",
          [](Stage& s) {
              tw::test::WriteFile(s.app + "/main/game.json", std::string("x"));
              fs::resize_file(s.app + "/main/game.json", size_t{1} << 40);
          },
-         Outcome::Home, {"获取缓存失败：response body larger than 16777216 bytes"}, packagedOnly},
+         Outcome::Home,
+         {"获取缓存失败：response body larger than 16777216 bytes"},
+         packagedOnly},
         {"CachedConfigNestedAHundredThousandDeep",
          [](Stage& s) {
              tw::test::WriteFile(s.app + "/main/game.json", R"({"state":"suc","x":)" + nested(100000) + "}");
          },
-         Outcome::Home, {"game.json 格式错误, 不使用"}, packagedOnly},
+         Outcome::Home,
+         {"game.json 格式错误, 不使用"},
+         packagedOnly},
         // The hot-update manifest.
         {"ManifestVersionBeyondInt32",
          [](Stage& s) {
@@ -200,7 +258,9 @@ const std::vector<Case>& Cases() {
              doc["datas"]["hotres"]["reboot/xml/level.jsn"] = 99999999999LL;
              s.config(tw::WriteJson(doc));
          },
-         Outcome::Home, {"game.json 格式错误, 不使用", "\"hotres\" entry \"reboot/xml/level.jsn\""}, packagedOnly},
+         Outcome::Home,
+         {"game.json 格式错误, 不使用", "\"hotres\" entry \"reboot/xml/level.jsn\""},
+         packagedOnly},
         {"ManifestVersionAtInt32Max",
          [](Stage& s) {
              tw::Json doc = s.release(false);
@@ -210,7 +270,8 @@ const std::vector<Case>& Cases() {
              s.server.answer(kServerFolder + "/V2147483647/reboot/xml/level.jsn",
                              {Kind::Body, std::string(table->begin(), table->end())});
          },
-         Outcome::Home, {},
+         Outcome::Home,
+         {},
          [](Stage& s) { EXPECT_TRUE(tw::files::Exists(s.app + "/V2147483647/reboot/xml/level.jsn")); }},
         {"ManifestVersionAtInt32Min",
          [](Stage& s) {
@@ -218,47 +279,96 @@ const std::vector<Case>& Cases() {
              doc["datas"]["hotres"]["reboot/xml/level.jsn"] = INT32_MIN;
              s.config(tw::WriteJson(doc));
          },
-         Outcome::Home, {}, [](Stage&) { EXPECT_EQ(LevelCFG::MaxId, 20); }},
+         Outcome::Home,
+         {},
+         [](Stage&) { EXPECT_EQ(LevelCFG::MaxId, 20); }},
         // A boot resource moved to the content side that cannot be had: the release is refused, and the start
         // goes on with what was there.
-        {"LevelTableWithoutEnd", [](Stage& s) { s.levelTable2({Kind::Endless, ""}); }, Outcome::Home,
+        {"LevelTableWithoutEnd",
+         [](Stage& s) {
+             s.levelTable2({Kind::Endless, ""});
+         },
+         Outcome::Home,
          {"AssetsLoader下载CDN Asset错误:response body larger than " +
               std::to_string(tw::WebRequest::kDefaultMaxBodyBytes) + " bytes",
           "Release HotProject 2 refused: V2/reboot/xml/level.jsn could not be downloaded and verified"},
          packagedOnly},
-        {"LevelTableNeverAnswered", [](Stage& s) { s.levelTable2({Kind::Silent, ""}); }, Outcome::Home,
-         {"AssetsLoader下载CDN Asset错误:Request stalled", "Release HotProject 2 refused"}, packagedOnly},
-        {"LevelTableTrickled", [](Stage& s) { s.levelTable2({Kind::Trickle, "x"}); }, Outcome::Home,
-         {"AssetsLoader下载CDN Asset错误:Request stalled", "Release HotProject 2 refused"}, packagedOnly},
+        {"LevelTableNeverAnswered",
+         [](Stage& s) {
+             s.levelTable2({Kind::Silent, ""});
+         },
+         Outcome::Home,
+         {"AssetsLoader下载CDN Asset错误:Request stalled", "Release HotProject 2 refused"},
+         packagedOnly},
+        {"LevelTableTrickled",
+         [](Stage& s) {
+             s.levelTable2({Kind::Trickle, "x"});
+         },
+         Outcome::Home,
+         {"AssetsLoader下载CDN Asset错误:Request stalled", "Release HotProject 2 refused"},
+         packagedOnly},
         // Served without a digest, the bytes are taken as they come; they do not read, so the start stops.
-        {"LevelTableNotADataFile", [](Stage& s) { s.levelTable2({Kind::Body, "not a data file"}); },
-         Outcome::NetworkError, {"GameMain 启动失败"}, nullptr},
+        {"LevelTableNotADataFile",
+         [](Stage& s) {
+             s.levelTable2({Kind::Body, "not a data file"});
+         },
+         Outcome::NetworkError,
+         {"GameMain 启动失败"},
+         nullptr},
         {"LevelTableNestedAHundredThousandDeep",
          [](Stage& s) {
              auto jsn = tw::test::MakeJsn(nested(100000));
              s.levelTable2({Kind::Body, std::string(jsn.begin(), jsn.end())});
          },
-         Outcome::NetworkError, {"GameMain 启动失败"}, nullptr},
+         Outcome::NetworkError,
+         {"GameMain 启动失败"},
+         nullptr},
         // Level model names from a hostile manifest and level table.
-        {"NameClimbingOut", [](Stage& s) { s.levelOneModel("../../outside/dotdot.maze"); }, Outcome::Home,
-         {"AssetsLoader: refused unsafe resource path"}, levelRefused},
-        {"NameClimbingFarOut", [](Stage& s) { s.levelOneModel("reboot/../../../../../../../../tmp/tiltwise-hostile.maze"); },
-         Outcome::Home, {"AssetsLoader: refused unsafe resource path"}, levelRefused},
-        {"NameAbsolute", [](Stage& s) { s.levelOneModel(s.outside + "/absolute.maze"); }, Outcome::Home,
-         {"AssetsLoader: refused unsafe resource path"}, levelRefused},
-        {"NameWithBackslashes", [](Stage& s) { s.levelOneModel("..\\..\\outside\\backslash.maze"); }, Outcome::Home,
-         {"AssetsLoader: refused unsafe resource path"}, levelRefused},
+        {"NameClimbingOut",
+         [](Stage& s) { s.levelOneModel("../../outside/dotdot.maze"); },
+         Outcome::Home,
+         {"AssetsLoader: refused unsafe resource path"},
+         levelRefused},
+        {"NameClimbingFarOut",
+         [](Stage& s) { s.levelOneModel("reboot/../../../../../../../../tmp/tiltwise-hostile.maze"); },
+         Outcome::Home,
+         {"AssetsLoader: refused unsafe resource path"},
+         levelRefused},
+        {"NameAbsolute",
+         [](Stage& s) { s.levelOneModel(s.outside + "/absolute.maze"); },
+         Outcome::Home,
+         {"AssetsLoader: refused unsafe resource path"},
+         levelRefused},
+        {"NameWithBackslashes",
+         [](Stage& s) { s.levelOneModel("..\\..\\outside\\backslash.maze"); },
+         Outcome::Home,
+         {"AssetsLoader: refused unsafe resource path"},
+         levelRefused},
         {"NameWithANul",
          [](Stage& s) { s.levelOneModel(std::string("reboot/levels/x") + '\0' + "/../../../../outside/nul.maze"); },
-         Outcome::Home, {"AssetsLoader: refused unsafe resource path"}, levelRefused},
-        {"NameWithPercentEncodedDots", [](Stage& s) { s.levelOneModel("%2e%2e/%2e%2e/outside/percent.maze"); },
-         Outcome::Home, {"AssetsLoader: refused unsafe resource path"}, levelRefused},
-        {"NameWithAComponentOverNameMax", [](Stage& s) { s.levelOneModel(kLongComponent); }, Outcome::Home,
-         {"文件写入失败:", " Error:File name too long"}, levelPlaysUncached},
-        {"NameLongerThanPathMax", [](Stage& s) { s.levelOneModel(longPath()); }, Outcome::Home,
-         {"文件写入失败:", " Error:File name too long"}, levelPlaysUncached},
-        {"NameOfTenThousandCharacters", [](Stage& s) { s.levelOneModel("reboot/levels/" + std::string(10000, 'c')); },
-         Outcome::Home, {"AssetsLoader下载CDN Asset错误:HTTP/1.1 414"}, levelRefused},
+         Outcome::Home,
+         {"AssetsLoader: refused unsafe resource path"},
+         levelRefused},
+        {"NameWithPercentEncodedDots",
+         [](Stage& s) { s.levelOneModel("%2e%2e/%2e%2e/outside/percent.maze"); },
+         Outcome::Home,
+         {"AssetsLoader: refused unsafe resource path"},
+         levelRefused},
+        {"NameWithAComponentOverNameMax",
+         [](Stage& s) { s.levelOneModel(kLongComponent); },
+         Outcome::Home,
+         {"文件写入失败:", " Error:File name too long"},
+         levelPlaysUncached},
+        {"NameLongerThanPathMax",
+         [](Stage& s) { s.levelOneModel(longPath()); },
+         Outcome::Home,
+         {"文件写入失败:", " Error:File name too long"},
+         levelPlaysUncached},
+        {"NameOfTenThousandCharacters",
+         [](Stage& s) { s.levelOneModel("reboot/levels/" + std::string(10000, 'c')); },
+         Outcome::Home,
+         {"AssetsLoader下载CDN Asset错误:HTTP/1.1 414"},
+         levelRefused},
     };
     return cases;
 }
@@ -273,20 +383,26 @@ std::map<std::string, std::string> snapshot(const std::string& root, const std::
             if (it->is_directory()) it.disable_recursion_pending();
             continue;
         }
-        if (it->is_symlink()) out[path] = "link:" + fs::read_symlink(it->path()).string();
-        else if (it->is_directory()) out[path] = "folder";
-        else out[path] = tw::test::ReadFile(path);
+        if (it->is_symlink())
+            out[path] = "link:" + fs::read_symlink(it->path()).string();
+        else if (it->is_directory())
+            out[path] = "folder";
+        else
+            out[path] = tw::test::ReadFile(path);
     }
     return out;
 }
 
 // Paths added, removed or changed between two snapshots.
-std::vector<std::string> changes(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+std::vector<std::string> changes(const std::map<std::string, std::string>& a,
+                                 const std::map<std::string, std::string>& b) {
     std::vector<std::string> out;
     for (const auto& [path, bytes] : a) {
         auto it = b.find(path);
-        if (it == b.end()) out.push_back("removed " + path);
-        else if (it->second != bytes) out.push_back("changed " + path);
+        if (it == b.end())
+            out.push_back("removed " + path);
+        else if (it->second != bytes)
+            out.push_back("changed " + path);
     }
     for (const auto& [path, bytes] : b)
         if (!a.count(path)) out.push_back("added " + path.substr(0, 300));
@@ -309,8 +425,7 @@ protected:
         fs::create_directories(root + "/app");
         fs::copy(TILTWISE_PACKAGED_DATA, root + "/packaged", fs::copy_options::recursive);
         tw::test::WriteFile(root + "/outside/keep.txt", std::string("beside the app data"));
-        tw::test::WriteFile(root + "/outside/secret.json",
-                            R"({"state":"suc","HotProject":9,"datas":{"hotres":{}}})");
+        tw::test::WriteFile(root + "/outside/secret.json", R"({"state":"suc","HotProject":9,"datas":{"hotres":{}}})");
         tw::test::WriteFile(root + "/note.txt", std::string("at the root"));
         tw::AppFolders::setAppDataPath(root + "/app");
         tw::AppFolders::setPackagedDataPath(root + "/packaged");
@@ -373,8 +488,10 @@ TEST_P(HostileContentTest, NothingOutsideTheAppDataChangesAndTheStartEndsAsDesig
     size_t peak = baseline;
     tw::SceneManager::LoadScene(0);
     ASSERT_TRUE(runToOutcome(c.outcome, peak)) << "the start neither reached the home screen nor the network error";
-    if (c.outcome == Outcome::Home) EXPECT_TRUE(log.contains("GameMain 加载完毕。"));
-    else EXPECT_EQ(GameManager::inst, nullptr);
+    if (c.outcome == Outcome::Home)
+        EXPECT_TRUE(log.contains("GameMain 加载完毕。"));
+    else
+        EXPECT_EQ(GameManager::inst, nullptr);
     for (const auto& line : c.logs) EXPECT_TRUE(log.contains(line)) << "missing log line: " << line;
     if (c.check) c.check(*stage);
     RecordProperty("peak_heap_growth_bytes", std::to_string(peak - baseline));

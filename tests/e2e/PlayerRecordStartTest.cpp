@@ -1,6 +1,7 @@
 // The real game started on player records it did not write as they stand, and the parts of the start that
 // the record drives: the frame-rate overlay of the main scene, the vibration switch, every level done, and
 // a device without a gyroscope.
+#include "../resources/DataFiles.h"
 #include "diagnostics/FPS.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
@@ -14,13 +15,12 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
 #include "platform/native/SimulatedSdk.h"
-#include "resources/globalMain.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/Language.h"
 #include "resources/Scrambler.h"
+#include "resources/globalMain.h"
 #include "services/SoundManager.h"
-#include "../resources/DataFiles.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
 #include "ui/MapGridAdapter.h"
@@ -56,9 +56,9 @@ protected:
     // Opens the first scene and runs until the home screen shows a loaded maze.
     void start() {
         SceneManager::LoadScene(0);
-        ASSERT_TRUE(runUntil([] { return GameManager::inst && GameManager::inst->mapRoot && UIHome::inst &&
-                                         UIHome::inst->shown(); },
-                             3000, 1000.0 / 60))
+        ASSERT_TRUE(runUntil(
+            [] { return GameManager::inst && GameManager::inst->mapRoot && UIHome::inst && UIHome::inst->shown(); },
+            3000, 1000.0 / 60))
             << "the start did not reach the home screen";
     }
     // Shuts the game down and opens it again on the same app data folder, as a new run of the app does.
@@ -98,9 +98,9 @@ TEST_F(PlayerRecordStart, OddRecordsStartToTheHomeScreenAndKeepWhatCanBeKept) {
     struct Case {
         const char* name;
         std::string bytes;
-        int lv;                    // after the start
+        int lv;                      // after the start
         std::vector<int> firstStars; // the first entries of levelpass
-        bool kept;                 // the file is kept beside the first save
+        bool kept;                   // the file is kept beside the first save
     };
     const std::vector<Case> cases = {
         {"a huge level", scrambled(R"({"lv":2000000000,"levelpass":[3,1]})"), 21, {3, 1}, true},

@@ -3,7 +3,6 @@
 // leaves a game on the earlier one working until its next start picks the new one up. Each start is bounded in
 // frames and in wall-clock time.
 #include "boot/GameRoot.h"
-#include "resources/globalMain.h"
 #include "content/Publish.h"
 #include "content/Serve.h"
 #include "gameplay/GameManager.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/io/Files.h"
 #include "platform/io/Web.h"
+#include "resources/globalMain.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
 #include "ui/UIHome.h"
@@ -181,7 +181,8 @@ TEST_F(RepublishTest, AGameOnTheFirstReleaseKeepsWorkingAndTheNextStartPicksUpTh
               first.manifest.Find("reboot/levels/maze_21.maze")->version);
     // Every file the first release listed is still served, byte for byte.
     for (const auto& e : first.manifest.hotres)
-        EXPECT_TRUE(tw::files::Exists(second.folder.string() + "/V" + std::to_string(e.version) + "/" + e.name)) << e.name;
+        EXPECT_TRUE(tw::files::Exists(second.folder.string() + "/V" + std::to_string(e.version) + "/" + e.name))
+            << e.name;
 
     // Offline, the game stays on the release it cached.
     offline();

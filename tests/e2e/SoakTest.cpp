@@ -15,10 +15,10 @@
 #include "platform/ui/UIInput.h"
 #include "platform/ui/UISystem.h"
 #include "resources/AsyncLoader.h"
+#include "resources/globalMain.h"
 #include "support/HeapUsage.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
-#include "resources/globalMain.h"
 #include "ui/UIHome.h"
 
 #include <cstdio>

@@ -2,12 +2,12 @@
 // never over the home screen when it loads later, and the splash's subscription ends with the splash.
 #include "ads/AdsManager.h"
 #include "boot/SplashADSample.h"
-#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/native/JavaBridge.h"
 #include "platform/native/NativeMessages.h"
 #include "platform/native/SimulatedSdk.h"
+#include "resources/globalMain.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
 #include "ui/UIHome.h"
@@ -41,8 +41,8 @@ protected:
 
     void start() {
         tw::SceneManager::LoadScene(0);
-        ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000,
-                             1000.0 / 60))
+        ASSERT_TRUE(
+            runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000, 1000.0 / 60))
             << "the start did not reach the home screen";
     }
 };

@@ -1,14 +1,15 @@
 // Ten thousand levels: the content folder of the repository grown to 10,000 small mazes, built by the content
 // tool's own build, starts the real game headless, shows the whole map, opens the last level, and the game
 // process plays that level to a win. Under the sanitizers the build takes about a minute.
+#include "../resources/DataFiles.h"
 #include "content/Build.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
+#include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "progress/UserManager.h"
 #include "resources/globalMain.h"
-#include "platform/core/Scene.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
@@ -16,7 +17,6 @@
 #include "ui/UIHome.h"
 #include "ui/UIMap.h"
 #include "ui/UIMapOne.h"
-#include "../resources/DataFiles.h"
 
 #include <filesystem>
 
@@ -77,9 +77,12 @@ TEST_F(ThousandsOfLevelsTest, TheGameStartsShowsTheWholeMapOpensTheLastLevelAndP
     ASSERT_TRUE(GameManager::inst->xml);
     EXPECT_EQ(GameManager::inst->xml->id, kLevels);
     const std::string model = "maze_" + std::to_string(kLevels);
-    ASSERT_TRUE(runUntil([&] {
-        return GameManager::inst->mapRoot && GameManager::inst->mapRoot->name().find(model) != std::string::npos;
-    }, 600)) << "the last level's maze did not arrive: " << GameManager::inst->loadError();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return GameManager::inst->mapRoot && GameManager::inst->mapRoot->name().find(model) != std::string::npos;
+        },
+        600))
+        << "the last level's maze did not arrive: " << GameManager::inst->loadError();
     EXPECT_TRUE(GameManager::inst->loadError().empty()) << GameManager::inst->loadError();
     EXPECT_TRUE(GameManager::inst->Begin());
 

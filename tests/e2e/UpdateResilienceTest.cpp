@@ -1,11 +1,11 @@
 // The real game started against the real content server (tiltwise-content serve) on loopback while the update
 // path goes wrong: a slow server, a lost download, a dead server, a bad release, damaged packaged data, a
 // retried start. Each start is bounded in frames and in wall-clock time.
+#include "../resources/DataFiles.h"
 #include "boot/GameMain.h"
 #include "boot/GameRoot.h"
 #include "boot/SplashADSample.h"
 #include "boot/UIWorkError.h"
-#include "resources/globalMain.h"
 #include "content/Serve.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
@@ -19,10 +19,10 @@
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "resources/Functions.h"
+#include "resources/globalMain.h"
 #include "support/LoopbackServer.h"
 #include "support/WholeGameFixture.h"
 #include "ui/UIHome.h"
-#include "../resources/DataFiles.h"
 
 #include <filesystem>
 
@@ -42,8 +42,8 @@ protected:
         folder = serverRoot->path() + "/game/tiltwise/res/zh_window";
         fs::create_directories(folder);
         fs::copy(TILTWISE_PACKAGED_DATA, folder, fs::copy_options::recursive);
-        packagedTable = tw::ParseJson(Functions::GetJsonByJsn(
-            *tw::files::ReadAll(std::string(TILTWISE_PACKAGED_DATA) + "/V1/" + kLevels)));
+        packagedTable = tw::ParseJson(
+            Functions::GetJsonByJsn(*tw::files::ReadAll(std::string(TILTWISE_PACKAGED_DATA) + "/V1/" + kLevels)));
         offline();
     }
     void TearDown() override {
@@ -85,7 +85,9 @@ protected:
     }
 
     UIWorkError* dialog() const { return SplashADSample::inst ? SplashADSample::inst->uiWorkerror.get() : nullptr; }
-    bool dialogShows(int kind) const { return dialog() && dialog()->gameObject().activeSelf() && dialog()->type == kind; }
+    bool dialogShows(int kind) const {
+        return dialog() && dialog()->gameObject().activeSelf() && dialog()->type == kind;
+    }
     static bool homeShown() { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }
 
     // Frames of `frameMs` game time until the home screen or the dialog shows; at most 20 s of wall clock.

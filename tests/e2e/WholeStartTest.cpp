@@ -1,26 +1,27 @@
+#include "../resources/DataFiles.h"
 #include "boot/GameMain.h"
 #include "boot/GameRoot.h"
 #include "boot/RebootManager.h"
 #include "boot/SplashADSample.h"
 #include "boot/UILoader.h"
 #include "boot/UIWorkError.h"
-#include "platform/core/GameObject.h"
-#include "platform/tasks/Time.h"
-#include "resources/globalMain.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
-#include "platform/io/Sha256.h"
 #include "platform/io/Prefs.h"
+#include "platform/io/Sha256.h"
 #include "platform/json/Json.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
 #include "resources/AsyncLoader.h"
 #include "resources/AtlasManager.h"
 #include "resources/Functions.h"
 #include "resources/Language.h"
+#include "resources/globalMain.h"
 #include "services/SoundManager.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
@@ -28,7 +29,6 @@
 #include "support/WholeGameFixture.h"
 #include "ui/UIHome.h"
 #include "ui/UIManager.h"
-#include "../resources/DataFiles.h"
 
 namespace {
 
@@ -37,16 +37,14 @@ using tw::LogLevel;
 // The real game from its first scene, headless, on the packaged data folder the build makes.
 class WholeStartTest : public tw::test::WholeGameFixture {
 protected:
-
     // Opens the first scene and runs until the level controller has shown the home screen.
     void start() {
         tw::SceneManager::LoadScene(0);
-        ASSERT_TRUE(runUntil([] { return GameManager::inst && GameManager::inst->mapRoot && UIHome::inst &&
-                                         UIHome::inst->shown(); },
-                             3000, 1000.0 / 60))
+        ASSERT_TRUE(runUntil(
+            [] { return GameManager::inst && GameManager::inst->mapRoot && UIHome::inst && UIHome::inst->shown(); },
+            3000, 1000.0 / 60))
             << "the start did not reach the home screen";
     }
-
 };
 
 TEST_F(WholeStartTest, FromThePackagedDataEveryStepOfTheStartComesInOrder) {
@@ -90,8 +88,8 @@ TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTh
     auto packagedJson = tw::ParseJson(*tw::files::ReadText(std::string(TILTWISE_PACKAGED_DATA) + "/game.json"));
     packagedJson["HotProject"] = 2;
     packagedJson["datas"]["hotres"]["reboot/xml/level.jsn"] = 2;
-    auto table = tw::ParseJson(Functions::GetJsonByJsn(
-        *tw::files::ReadAll(std::string(TILTWISE_PACKAGED_DATA) + "/V1/reboot/xml/level.jsn")));
+    auto table = tw::ParseJson(
+        Functions::GetJsonByJsn(*tw::files::ReadAll(std::string(TILTWISE_PACKAGED_DATA) + "/V1/reboot/xml/level.jsn")));
     tw::Json extra = table[0];
     extra["id"] = static_cast<int>(table.size()) + 1;
     table.push_back(extra);
@@ -126,7 +124,8 @@ TEST_F(WholeStartTest, AStartLevelOpensFirstAndLeavesThePlayerRecordAlone) {
         int opened;
         const char* warning;
     };
-    for (const Case& c : {Case{7, 7, nullptr}, Case{99, 20, "Start level 99 is not in the level table; playing level 20"}}) {
+    for (const Case& c :
+         {Case{7, 7, nullptr}, Case{99, 20, "Start level 99 is not in the level table; playing level 20"}}) {
         GameManager::startLevel = c.level;
         start();
         GameManager::startLevel = 0;

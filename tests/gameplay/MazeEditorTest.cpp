@@ -133,8 +133,7 @@ TEST_F(MazeEditorTest, PaintingPlacesOneStartOneDestinationAndAtMostThreeStars) 
     ASSERT_TRUE(editor->origin);
     EXPECT_EQ(editor->origin->parent(), editor->mapRoot.get());
 
-    for (int c = 1; c <= 4; ++c)
-        editor->Paint(5, c, mapcell::kStar);
+    for (int c = 1; c <= 4; ++c) editor->Paint(5, c, mapcell::kStar);
     EXPECT_EQ(editor->CellAt(5, 4), mapcell::kFloor);
     EXPECT_TRUE(log.contains(tw::LogLevel::Warning, "A maze has at most three stars"));
     EXPECT_EQ(editor->stars.size(), 3u);
@@ -262,8 +261,7 @@ TEST_F(MazeEditorTest, ASavedMapIsTheLevelSourceAndLoadsBackTheSame) {
 TEST_F(MazeEditorTest, AnUnplayableMapIsSavedWithAWarning) {
     editor->Paint(2, 2, mapcell::kStart);
     editor->Paint(1, 7, mapcell::kDestination);
-    for (int r = 1; r <= 9; ++r)
-        editor->Paint(r, 5, mapcell::kWall);
+    for (int r = 1; r <= 9; ++r) editor->Paint(r, 5, mapcell::kWall);
     EXPECT_TRUE(editor->Save("walled"));
     EXPECT_TRUE(log.contains(tw::LogLevel::Warning, "the destination cannot be reached from the start"));
     EXPECT_TRUE(tw::files::Exists(MazeEditor::PathOf("walled")));

@@ -52,8 +52,7 @@ TEST_F(JniBridgeTest, AnswersComeBackUnboxed) {
     EXPECT_FALSE(a->IsAvailableRewardVideo());
     EXPECT_EQ(AndroidManager::GetCurrentlyActivity().describe(), "android.app.Activity");
     EXPECT_EQ(AndroidManager::GetContext().describe(), "android.app.Application");
-    for (auto& l : log.lines())
-        EXPECT_NE(l.level, tw::LogLevel::Error) << l.text;
+    for (auto& l : log.lines()) EXPECT_NE(l.level, tw::LogLevel::Error) << l.text;
 }
 
 TEST_F(JniBridgeTest, MessagesFromJavaReachTheAdComponentBetweenFrames) {

@@ -46,19 +46,18 @@ std::vector<RecordedCall> JavaCallRecorder::calls() {
     JavaObject r = recorder();
     const int n = r.CallStatic("count").asInt();
     for (int i = 0; i < n; ++i) {
-        RecordedCall c{r.CallStatic("className", {i}).asString(), r.CallStatic("method", {i}).asString(),
-                       r.CallStatic("isStatic", {i}).asBool(), {}};
+        RecordedCall c{r.CallStatic("className", {i}).asString(),
+                       r.CallStatic("method", {i}).asString(),
+                       r.CallStatic("isStatic", {i}).asBool(),
+                       {}};
         const int args = r.CallStatic("argCount", {i}).asInt();
-        for (int k = 0; k < args; ++k)
-            c.args.push_back(r.CallStatic("arg", {i, k}).asString());
+        for (int k = 0; k < args; ++k) c.args.push_back(r.CallStatic("arg", {i, k}).asString());
         out.push_back(std::move(c));
     }
     return out;
 }
 
-void JavaCallRecorder::clear() {
-    recorder().CallStatic("clear");
-}
+void JavaCallRecorder::clear() { recorder().CallStatic("clear"); }
 
 void JavaCallRecorder::fail(const std::string& method, const std::string& message) {
     recorder().CallStatic("fail", {method, message});

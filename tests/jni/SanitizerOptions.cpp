@@ -4,10 +4,6 @@
 // handler to the VM. The VM is never destroyed (JNI cannot create a second one in a process), so what
 // libjvm and the JDK's native libraries hold at exit is not a leak of ours.
 
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1";
-}
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm\nleak:libjava\nleak:libjli\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm\nleak:libjava\nleak:libjli\n"; }

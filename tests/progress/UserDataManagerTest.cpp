@@ -1,7 +1,7 @@
+#include "progress/UserDataManager.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/io/AppFolders.h"
 #include "platform/tasks/Time.h"
-#include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/DataFiles.h"
 #include "resources/Functions.h"
@@ -396,8 +396,8 @@ TEST_F(UserDataManagerTest, AWriteThatBreaksOffHalfwayLeavesThePreviousRecordWho
     EXPECT_TRUE(log.contains("文件写入失败:"));
     EXPECT_TRUE(store->needWrite);
     EXPECT_EQ(test::ReadFile(recordPath()), previous);
-    EXPECT_EQ(std::filesystem::directory_iterator(AppFolders::appDataPath() + "/user")->path().filename(),
-              "userdata.d") << "no temporary file is left behind";
+    EXPECT_EQ(std::filesystem::directory_iterator(AppFolders::appDataPath() + "/user")->path().filename(), "userdata.d")
+        << "no temporary file is left behind";
     store.reset();
     load();
     EXPECT_EQ(store->userData().lv, 6);

@@ -1,9 +1,9 @@
+#include "progress/UserManager.h"
 #include "diagnostics/FPS.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/GameObject.h"
 #include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
-#include "progress/UserManager.h"
 #include "services/AudioMixerManager.h"
 #include "support/EngineFixture.h"
 
@@ -54,11 +54,11 @@ struct Win {
 TEST_F(UserManagerTest, AWinUnlocksTheNextLevelOnlyFromThePlayersFrontier) {
     users->UpdateData();
     const std::vector<Win> wins = {
-        {1, 2, 2, {2, 0}, true},          // the frontier moves on
-        {1, 1, 2, {2, 0}, false},         // replaying level 1 with fewer stars changes nothing
-        {2, 3, 3, {2, 3, 0}, true},       // the frontier again
-        {1, 3, 3, {3, 3, 0}, true},       // a replay raises the best stars only
-        {3, 0, 4, {3, 3, 0, 0}, true},    // a win without stars still unlocks
+        {1, 2, 2, {2, 0}, true},       // the frontier moves on
+        {1, 1, 2, {2, 0}, false},      // replaying level 1 with fewer stars changes nothing
+        {2, 3, 3, {2, 3, 0}, true},    // the frontier again
+        {1, 3, 3, {3, 3, 0}, true},    // a replay raises the best stars only
+        {3, 0, 4, {3, 3, 0, 0}, true}, // a win without stars still unlocks
     };
     for (const Win& win : wins) {
         store->needWrite = false;
@@ -140,9 +140,10 @@ TEST_F(UserManagerTest, TheStartAppliesTheStoredSwitchesToTheMixersAndTheOverlay
     step();
     ASSERT_EQ(AudioMixerManager::inst, mixers);
     ASSERT_EQ(FPS::inst, fps);
-    for (const StoredSwitches& stored : {StoredSwitches{true, true, true, false}, StoredSwitches{true, false, true, true},
-                                         StoredSwitches{true, true, false, false}, StoredSwitches{false, true, true, true},
-                                         StoredSwitches{true, true, true, true}}) {
+    for (const StoredSwitches& stored :
+         {StoredSwitches{true, true, true, false}, StoredSwitches{true, false, true, true},
+          StoredSwitches{true, true, false, false}, StoredSwitches{false, true, true, true},
+          StoredSwitches{true, true, true, true}}) {
         data().volumeSwitch = stored.volume;
         data().musicSwitch = stored.music;
         data().soundSwitch = stored.sound;

@@ -1,13 +1,13 @@
 // The loader against a loopback content server whose answers can be damaged: downloads and cached files are
 // checked against the manifest's SHA-256 before they are used or kept.
 #include "boot/GameJsonMain.h"
-#include "resources/globalMain.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
 #include "platform/io/Sha256.h"
 #include "resources/AsyncLoader.h"
-#include "resources/Functions.h"
 #include "resources/DataFiles.h"
+#include "resources/Functions.h"
+#include "resources/globalMain.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/Processes.h"
@@ -64,8 +64,9 @@ protected:
     // kName at version 2 from the content side, with the digest of kGood unless told otherwise.
     void makeManifest(bool withDigest = true) {
         std::string update = R"({"hotres": {")" + kName + R"(": 2}})";
-        if (withDigest) update = R"({"hotres": {")" + kName + R"(": 2}, "hotsha256": {")" + kName + R"(": ")" +
-                                 sha256::Hex(kGood) + R"("}})";
+        if (withDigest)
+            update = R"({"hotres": {")" + kName + R"(": 2}, "hotsha256": {")" + kName + R"(": ")" + sha256::Hex(kGood) +
+                     R"("}})";
         manifest = std::make_unique<GameJsonMain>();
         manifest->InitGameJsonManager(R"({"hotres": {")" + kName + R"(": 1}})", update);
         ASSERT_TRUE(manifest->jUpdateJson.has_value());
@@ -73,8 +74,7 @@ protected:
     static std::string cached(const std::string& relative) { return AppFolders::appDataPath() + "/" + relative; }
     static bool isCached(const std::string& relative) { return std::filesystem::exists(cached(relative)); }
 
-    template <class T>
-    T await(Task<T>& task) {
+    template <class T> T await(Task<T>& task) {
         EXPECT_TRUE(runUntil([&] { return task.done(); })) << "the load did not finish";
         return task.result();
     }
@@ -126,15 +126,16 @@ TEST_P(DownloadDigestTest, ADownloadIsUsedAndCachedOnlyWhenItMatchesItsDigest) {
         EXPECT_TRUE(log.contains(LogLevel::Error, "AssetsLoader下载CDN Asset错误:SHA-256 mismatch in all 3 downloads," +
                                                       server.url("/game/tiltwise/res/zh_window/" + kPath)));
     }
-    EXPECT_EQ(test::FilesBelow(AppFolders::appDataPath()), c.loads ? std::vector<std::string>{kPath}
-                                                                           : std::vector<std::string>{});
+    EXPECT_EQ(test::FilesBelow(AppFolders::appDataPath()),
+              c.loads ? std::vector<std::string>{kPath} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadDigestTest,
     ::testing::Values(DownloadCase{"good_at_once", {kGood}, true, 1},
                       DownloadCase{"damaged_then_good", {"the whole package, byte for bytE", kGood}, true, 2},
-                      DownloadCase{"truncated_twice_then_good", {kGood.substr(0, 9), kGood.substr(0, 20), kGood}, true, 3},
+                      DownloadCase{
+                          "truncated_twice_then_good", {kGood.substr(0, 9), kGood.substr(0, 20), kGood}, true, 3},
                       DownloadCase{"always_damaged", {"garbage"}, false, 3},
                       DownloadCase{"good_only_after_the_last_attempt", {"x", "y", "z", kGood}, false, 3}),
     [](const ::testing::TestParamInfo<DownloadCase>& test) { return std::string(test.param.label); });
@@ -148,7 +149,8 @@ TEST_F(AsyncLoaderDigestTest, ADamagedCachedFileIsRemovedFetchedAgainAndReplaced
     ASSERT_TRUE(request && request->success());
     EXPECT_EQ(request->text(), kGood);
     EXPECT_EQ(hitsOf(kPath), 1);
-    EXPECT_TRUE(log.contains(LogLevel::Warning, "AssetsLoader: the cached " + cached(kPath) + " fails its SHA-256 check"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Warning, "AssetsLoader: the cached " + cached(kPath) + " fails its SHA-256 check"));
     EXPECT_EQ(test::ReadFile(cached(kPath)), kGood);
 
     // Now good: used from the cache, checked, no server request.
@@ -173,7 +175,8 @@ TEST_F(AsyncLoaderDigestTest, ADamagedCachedFileIsGoneEvenWhenTheServerCannotRep
     EXPECT_EQ(request->url(), Functions::GetStreamAssetsPath() + "/V1/" + kName);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "Fallback: " + kPath +
                                                     " can be neither read from the cache nor downloaded; using the "
-                                                    "packaged V1/" + kName));
+                                                    "packaged V1/" +
+                                                    kName));
 }
 
 TEST_F(AsyncLoaderDigestTest, WithoutADigestLoadsAreUncheckedAsBefore) {
@@ -240,10 +243,10 @@ TEST_F(AsyncLoaderDigestTest, StartingTheLoaderSweepsUnfinishedWritesOfDeadProce
 
     AsyncLoader fresh;
     fresh.InitAsyncLoader();
-    EXPECT_EQ(test::FilesBelow(AppFolders::appDataPath()),
-              (std::vector<std::string>{kPath, "user/userdata.d"}));
+    EXPECT_EQ(test::FilesBelow(AppFolders::appDataPath()), (std::vector<std::string>{kPath, "user/userdata.d"}));
     EXPECT_TRUE(log.contains(LogLevel::Info, "Removed the unfinished write " + cached(kPath + ".tmp-" + dead + "-3")));
-    EXPECT_TRUE(log.contains(LogLevel::Info, "Removed the unfinished write " + cached("user/userdata.d.tmp-" + dead + "-8")));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Info, "Removed the unfinished write " + cached("user/userdata.d.tmp-" + dead + "-8")));
 }
 
 } // namespace

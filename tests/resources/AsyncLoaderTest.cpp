@@ -1,15 +1,15 @@
+#include "resources/AsyncLoader.h"
 #include "boot/GameJsonMain.h"
-#include "resources/globalMain.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/AppFolders.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIAssets.h"
-#include "resources/AsyncLoader.h"
 #include "resources/DataFiles.h"
 #include "resources/Functions.h"
 #include "resources/Packages.h"
-#include "support/TableServer.h"
+#include "resources/globalMain.h"
 #include "support/EngineFixture.h"
+#include "support/TableServer.h"
 
 #include <filesystem>
 #include <set>
@@ -46,8 +46,7 @@ protected:
     static std::string local(const std::string& relative) { return AppFolders::appDataPath() + "/" + relative; }
     std::string inPackage(const std::string& relative) const { return packaged->path() + "/" + relative; }
 
-    template <class T>
-    T await(Task<T>& task) {
+    template <class T> T await(Task<T>& task) {
         EXPECT_TRUE(runUntil([&] { return task.done(); })) << "the load did not finish";
         return task.result();
     }
@@ -199,7 +198,8 @@ TEST_F(AsyncLoaderTest, CacheReadersGiveNothingForKeysNotCached) {
 
 TEST_F(AsyncLoaderTest, PackageReadersTakeAssetsFromACachedPackage) {
     cache("ui/cards.sa", test::AtlasPackage("cards", {"card_1", "card_2"}));
-    cache("pics/icon.pkg", test::MakeZip({{"icons/icon.png", test::RedPng3x2()}, {"icons/notes.tpl", test::ToBytes("{}")}}));
+    cache("pics/icon.pkg",
+          test::MakeZip({{"icons/icon.png", test::RedPng3x2()}, {"icons/notes.tpl", test::ToBytes("{}")}}));
     cache("raw/plain.bin", test::ToBytes("not a package"));
 
     auto first = loader->perfabGet("ui/cards.sa", "");
@@ -435,8 +435,9 @@ TEST_F(AsyncLoaderTest, UnsafePathsAreNeverFetchedNorWrittenOutsideTheirFolder) 
     makeManifest(R"({"hotres": {}})", R"({"hotres": {"../../x": 1, "/abs/x": 2}})");
     const auto before = filesBelow(root);
 
-    const std::vector<std::string> unsafe = {"../../x", "/tmp/abs-x", "V1/../../x", "V1\\..\\x",
-                                             std::string("V1/a\0b", 6), "V1/%2e%2e/%2e%2e/x", "", "V1//x"};
+    const std::vector<std::string> unsafe = {
+        "../../x", "/tmp/abs-x", "V1/../../x", "V1\\..\\x", std::string("V1/a\0b", 6), "V1/%2e%2e/%2e%2e/x",
+        "",        "V1//x"};
     Image* obj = displayObject();
     for (const std::string& path : unsafe) {
         auto assets = loader->AssetsLoader(path);

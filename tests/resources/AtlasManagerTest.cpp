@@ -1,3 +1,4 @@
+#include "resources/AtlasManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/ui/Font.h"
@@ -5,7 +6,6 @@
 #include "platform/ui/UIAssets.h"
 #include "platform/ui/UIRegistration.h"
 #include "resources/AtlasLoader.h"
-#include "resources/AtlasManager.h"
 #include "resources/FontManager.h"
 #include "resources/Packages.h"
 #include "support/EngineFixture.h"
@@ -38,7 +38,8 @@ protected:
         return test::Respond(appData->path(), name, bytes);
     }
     void appendCards(const std::string& resName = kCompress) {
-        atlases->AppendAtlas(resName, respond("cards.sa", test::AtlasPackage("atlas_main_compress", {"card_1", "card_2"})));
+        atlases->AppendAtlas(resName,
+                             respond("cards.sa", test::AtlasPackage("atlas_main_compress", {"card_1", "card_2"})));
     }
     Image* image() { return GameObject::Create("image")->AddComponent<Image>(); }
     int errors() const {
@@ -79,10 +80,10 @@ TEST_F(AtlasManagerTest, FaultyPackagesAndNamesRaiseToTheCaller) {
          "already registered"},
         {"bytes that are no package", "reboot/ui/broken.sa", respond("b.sa", test::ToBytes("not a zip")),
          "is not a resource package"},
-        {"a package without an atlas first", "reboot/ui/picture.sa", respond("p.sa", test::MakeZip({{"pic.png", picture}})),
-         "is not a sprite atlas"},
-        {"a name without a dot after its last slash", "reboot.v2/ui/atlas", respond("n.sa", test::AtlasPackage("y", {"a"})),
-         "has no \".\" after its last \"/\""},
+        {"a package without an atlas first", "reboot/ui/picture.sa",
+         respond("p.sa", test::MakeZip({{"pic.png", picture}})), "is not a sprite atlas"},
+        {"a name without a dot after its last slash", "reboot.v2/ui/atlas",
+         respond("n.sa", test::AtlasPackage("y", {"a"})), "has no \".\" after its last \"/\""},
         {"no response", "reboot/ui/none.sa", nullptr, "no response"},
     };
     for (const Case& c : cases) {
@@ -179,7 +180,8 @@ TEST_F(AtlasManagerTest, FontsAreAvailableAfterAppendFonts) {
     EXPECT_EQ(FontManager::inst, &fonts);
     const test::Bytes ttf = test::ToBytes(test::ReadFile(test::kFontFile));
     ASSERT_FALSE(ttf.empty()) << test::kFontFile;
-    fonts.AppendFonts(respond("en.font", test::MakeZip({{"fonts/README.txt", test::ToBytes("about")}, {"fonts/DejaVuSans.ttf", ttf}})));
+    fonts.AppendFonts(respond(
+        "en.font", test::MakeZip({{"fonts/README.txt", test::ToBytes("about")}, {"fonts/DejaVuSans.ttf", ttf}})));
     ASSERT_TRUE(fonts.fontBundle);
     auto font = FontRegistry::Find("DejaVuSans");
     ASSERT_TRUE(font);

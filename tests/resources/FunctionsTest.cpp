@@ -1,6 +1,6 @@
+#include "resources/Functions.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
-#include "resources/Functions.h"
 #include "resources/LZMA4.h"
 #include "support/EngineFixture.h"
 
@@ -185,9 +185,14 @@ TEST(ConversionTest, ToleratesLooselyTypedValues) {
         int32_t i32;
         int64_t i64;
     } cases[] = {
-        {Json("12"), 12, 12},       {Json("12a"), 0, 0},      {Json(), 0, 0},
-        {Json("-7"), -7, -7},       {Json(" 42 "), 42, 42},    {Json(99), 99, 99},
-        {Json("3000000000"), 0, 3000000000LL},                 {Json("1.5"), 0, 0},
+        {Json("12"), 12, 12},
+        {Json("12a"), 0, 0},
+        {Json(), 0, 0},
+        {Json("-7"), -7, -7},
+        {Json(" 42 "), 42, 42},
+        {Json(99), 99, 99},
+        {Json("3000000000"), 0, 3000000000LL},
+        {Json("1.5"), 0, 0},
         {Json(""), 0, 0},
     };
     for (auto& c : cases) {

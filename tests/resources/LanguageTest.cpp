@@ -1,8 +1,8 @@
+#include "resources/Language.h"
 #include "platform/io/AppFolders.h"
 #include "resources/AsyncLoader.h"
 #include "resources/DataFiles.h"
 #include "resources/Functions.h"
-#include "resources/Language.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ TEST_F(LanguageTest, KnowsWhichCalendarsStartOnMonday) {
     EXPECT_EQ(Language::lang, "en");
     EXPECT_EQ(Language::GetNowLangue(), "en");
     EXPECT_FALSE(Language::calendarMondayFirst());
-    for (const std::string* code : {&Language::ZH, &Language::CH, &Language::IT, &Language::DE, &Language::ES,
-                                    &Language::FR, &Language::RU}) {
+    for (const std::string* code :
+         {&Language::ZH, &Language::CH, &Language::IT, &Language::DE, &Language::ES, &Language::FR, &Language::RU}) {
         Language::lang = *code;
         EXPECT_TRUE(Language::calendarMondayFirst()) << *code;
     }

@@ -40,8 +40,8 @@ inline Bytes AtlasPackage(const std::string& stem, const std::vector<std::string
     std::string json = "{\"page\": \"" + stem + ".png\", \"sprites\": [";
     std::vector<std::array<uint8_t, 3>> colours;
     for (size_t i = 0; i < sprites.size(); ++i) {
-        json += std::string(i ? "," : "") + "{\"name\": \"" + sprites[i] + "\", \"rect\": [" +
-                std::to_string(2 * i) + ", 0, 2, 2]}";
+        json += std::string(i ? "," : "") + "{\"name\": \"" + sprites[i] + "\", \"rect\": [" + std::to_string(2 * i) +
+                ", 0, 2, 2]}";
         colours.push_back({static_cast<uint8_t>(40 * i), 0, 255});
     }
     json += "]}";

@@ -1,8 +1,8 @@
+#include "services/InputManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Gestures.h"
 #include "platform/input/InputFixture.h"
 #include "platform/render/Screen.h"
-#include "platform/input/Gestures.h"
-#include "services/InputManager.h"
 
 #include <vector>
 
@@ -71,7 +71,8 @@ TEST_F(InputManagerTest, ATapIsRecognizedWhenTheFingerLiftsWhereItWentDown) {
     step();
     touch(1, TouchPhase::Ended, {60, 60});
     step();
-    EXPECT_EQ(seen, (States{GestureState::Started, GestureState::Recognized, GestureState::Started, GestureState::Recognized}));
+    EXPECT_EQ(seen, (States{GestureState::Started, GestureState::Recognized, GestureState::Started,
+                            GestureState::Recognized}));
 }
 
 TEST_F(InputManagerTest, ATapFailsWhenTheFingerWandersOrStaysTooLongOrASecondJoins) {

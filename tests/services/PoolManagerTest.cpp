@@ -1,10 +1,10 @@
+#include "services/PoolManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/tasks/Time.h"
-#include "services/PoolManager.h"
 #include "services/PoolParticleDestroy.h"
 #include "services/PoolSoundDestroy.h"
 #include "support/EngineFixture.h"
@@ -28,8 +28,8 @@ protected:
         RegisterAudioComponents();
         ComponentRegistry::Add<TestParticles>("TestParticles");
         plain = Template::ParseText(R"({"name": "plain"})", "plain");
-        click = Template::ParseText(R"({"name": "click", "components": [{"type": "AudioSource", "playOnAwake": false}]})",
-                                    "click");
+        click = Template::ParseText(
+            R"({"name": "click", "components": [{"type": "AudioSource", "playOnAwake": false}]})", "click");
         burst = Template::ParseText(R"({"name": "burst", "components": [{"type": "TestParticles"}],
                                         "children": [{"name": "sparks", "components": [{"type": "TestParticles"}]}]})",
                                     "burst");

@@ -1,3 +1,4 @@
+#include "services/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/audio/SineOgg.h"
@@ -8,7 +9,6 @@
 #include "resources/Packages.h"
 #include "services/AudioMixerManager.h"
 #include "services/PoolManager.h"
-#include "services/SoundManager.h"
 
 #include <cmath>
 #include <functional>
@@ -20,7 +20,8 @@ namespace {
 // A mono 16-bit WAV of `seconds` of a quiet sine.
 test::Bytes Wav(double seconds) {
     std::vector<int16_t> pcm(static_cast<size_t>(seconds * 8000));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(3000 * std::sin(0.3 * static_cast<double>(i)));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(3000 * std::sin(0.3 * static_cast<double>(i)));
     return test::MakeWav(1, 1, 16, 8000, test::Le16(pcm));
 }
 
@@ -54,8 +55,8 @@ protected:
         return test::Respond(appData->path(), name, bytes);
     }
     void loadSounds() {
-        sounds->AppendSounds(respond("comm.sds", test::MakeZip({{"assets/sounds/button.wav", Wav(0.2)},
-                                                                {"assets/sounds/long.wav", Wav(3.0)}})));
+        sounds->AppendSounds(respond(
+            "comm.sds", test::MakeZip({{"assets/sounds/button.wav", Wav(0.2)}, {"assets/sounds/long.wav", Wav(3.0)}})));
     }
     int playing() const {
         int n = 0;
@@ -230,8 +231,8 @@ TEST_F(SoundManagerTest, TheLibraryIsKeyedByFileNameAndRefusesFaultyPackages) {
         const char* asset;
         const char* key;
     };
-    for (const Key& k : {Key{"assets/sounds/button.wav", "button"}, Key{"a/b.c/d.ogg", "d"}, Key{"x.wav", "x"},
-                         Key{"noext", "noext"}})
+    for (const Key& k :
+         {Key{"assets/sounds/button.wav", "button"}, Key{"a/b.c/d.ogg", "d"}, Key{"x.wav", "x"}, Key{"noext", "noext"}})
         EXPECT_EQ(SoundManager::SoundKey(k.asset), k.key) << k.asset;
 
     const test::Bytes ogg(std::begin(test::kSineStereoOgg), std::end(test::kSineStereoOgg));
@@ -245,8 +246,9 @@ TEST_F(SoundManagerTest, TheLibraryIsKeyedByFileNameAndRefusesFaultyPackages) {
     EXPECT_EQ(sounds->soundContainer->name(), "_soundContainer");
 
     SoundManager twice;
-    EXPECT_THROW(twice.AppendSounds(respond("dup.sds", test::MakeZip({{"one/click.wav", Wav(0.1)}, {"two/click.ogg", ogg}}))),
-                 std::runtime_error);
+    EXPECT_THROW(
+        twice.AppendSounds(respond("dup.sds", test::MakeZip({{"one/click.wav", Wav(0.1)}, {"two/click.ogg", ogg}}))),
+        std::runtime_error);
     EXPECT_EQ(twice.soundsDict.size(), 1u) << "the second of one key fails the loading";
 
     SoundManager broken;
@@ -316,7 +318,8 @@ TEST_F(SoundManagerTest, TheSceneNamesItsOwnMixersAndMusic) {
             "mainMixer": "fx", "musicMixer": "fx", "soundMixer": "fx",
             "mixers": [{"name": "fx", "groups": {"name": "Master", "children": [{"name": "Clicks"}]},
                         "exposed": {"mainVol": "Master", "musicMasterVol": "Master", "soundMasterVol": "Master/Clicks"}}],
-            "backMusic": {"ref": "Music"}}]})", "audio scene"));
+            "backMusic": {"ref": "Music"}}]})",
+                                                                 "audio scene"));
     auto* custom = made->GetComponent<AudioMixerManager>();
     ASSERT_TRUE(custom->mainMixer);
     EXPECT_EQ(custom->mainMixer->name(), "fx");
@@ -329,7 +332,8 @@ TEST_F(SoundManagerTest, TheSceneNamesItsOwnMixersAndMusic) {
     EXPECT_EQ(parameter(custom->soundMixer, "soundMasterVol"), -80.f);
 
     GameObject* wrong = Template::Instantiate(Template::ParseText(
-        R"({"name": "Wrong", "components": [{"type": "AudioMixerManager", "mixers": [], "mainMixer": "nowhere"}]})", "w"));
+        R"({"name": "Wrong", "components": [{"type": "AudioMixerManager", "mixers": [], "mainMixer": "nowhere"}]})",
+        "w"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "AudioMixerManager: no mixer named nowhere"));
     wrong->GetComponent<AudioMixerManager>()->openVol(); // no mixer to write to: nothing breaks
 }

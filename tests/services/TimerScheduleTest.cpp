@@ -1,6 +1,6 @@
+#include "services/TimerSchedule.h"
 #include "platform/core/GameObject.h"
 #include "platform/tasks/Time.h"
-#include "services/TimerSchedule.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -15,7 +15,8 @@ namespace tw::test {
 
 TempDir::TempDir() {
     std::random_device rd;
-    auto base = std::filesystem::temp_directory_path() / ("tiltwise-test-" + std::to_string(rd()) + std::to_string(rd()));
+    auto base =
+        std::filesystem::temp_directory_path() / ("tiltwise-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(base);
     path_ = base.string();
 }

@@ -65,13 +65,14 @@ void HostileServer::serve(const httplib::Request& req, httplib::Response& res) {
         });
         return;
     case Kind::Trickle:
-        res.set_chunked_content_provider("application/json", [this, body = a.body](size_t offset, httplib::DataSink& sink) {
-            if (body.empty() || pause(std::chrono::milliseconds(2))) {
-                sink.done();
-                return true;
-            }
-            return sink.write(&body[offset % body.size()], 1);
-        });
+        res.set_chunked_content_provider("application/json",
+                                         [this, body = a.body](size_t offset, httplib::DataSink& sink) {
+                                             if (body.empty() || pause(std::chrono::milliseconds(2))) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             return sink.write(&body[offset % body.size()], 1);
+                                         });
         return;
     }
 }

@@ -3,11 +3,11 @@
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "boot/GameRoot.h"
-#include "resources/globalMain.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
 #include "resources/Language.h"
+#include "resources/globalMain.h"
 
 namespace tw::test {
 

@@ -1,5 +1,5 @@
-#include "ToolTestSupport.h"
 #include "content/Atlas.h"
+#include "ToolTestSupport.h"
 #include "content/AtlasPage.h"
 #include "content/Build.h"
 #include "content/Publish.h"
@@ -45,7 +45,9 @@ struct BuiltAtlas {
         const nlohmann::json& r = sprites.at(name).at("rect");
         return {r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
     }
-    const uint8_t* pixel(int x, int y) const { return page->pixels().data() + (static_cast<size_t>(y) * page->width() + x) * 4; }
+    const uint8_t* pixel(int x, int y) const {
+        return page->pixels().data() + (static_cast<size_t>(y) * page->width() + x) * 4;
+    }
 };
 
 BuiltAtlas ReadAtlas(const Bytes& atlasJson, const Bytes& png) {
@@ -78,7 +80,8 @@ protected:
     void SetUp() override {
         WriteFile(src / "art/ui/solid.svg", Svg(20, 10, R"(<rect width="20" height="10" fill="#ff0000"/>)"));
         WriteFile(src / "art/ui/dot.svg", Svg(32, 32, R"(<circle cx="16" cy="16" r="8" fill="#00ff00"/>)"));
-        WriteFile(src / "art/ui/frame.svg", Svg(64, 48, R"(<rect x="2" y="2" width="60" height="44" rx="12" fill="#2030c0"/>)"));
+        WriteFile(src / "art/ui/frame.svg",
+                  Svg(64, 48, R"(<rect x="2" y="2" width="60" height="44" rx="12" fill="#2030c0"/>)"));
         WriteFile(src / "art/ui/notes.txt", "not a sprite");
         WriteFile(src / "art/ui/sprites.json", R"({ "frame": { "border": [16, 12, 18, 14], "pivot": [0.5, 0] } })");
         Content(R"("name": "reboot/ui/atlas_test.sa", "kind": "atlas", "sprites": "art/ui", "page": 256)");
@@ -168,7 +171,8 @@ TEST_F(AtlasFixture, IncludedSpritesKeepTheirOwnFoldersSettings) {
     WriteFile(src / "art/other/badge.svg", Svg(40, 40, R"(<rect width="40" height="40" rx="8" fill="#fff"/>)"));
     WriteFile(src / "art/other/sprites.json", R"({ "badge": { "border": [9, 9, 9, 9] }, "unrelated": {} })");
     WriteFile(src / "art/splash/sprites.json", R"({ "frame": { "border": [20, 20, 20, 20] } })");
-    Content(R"("kind": "atlas", "out": "splash/", "sprites": "art/splash", "include": ["art/other/badge.svg", "art/ui/frame.svg"])");
+    Content(
+        R"("kind": "atlas", "out": "splash/", "sprites": "art/splash", "include": ["art/other/badge.svg", "art/ui/frame.svg"])");
     ContentBuild build = BuildContent(src.path(), nullptr);
     const BuiltResource* json = Find(build, "splash/splash.atlas");
     const BuiltResource* png = Find(build, "splash/splash.png");
@@ -227,8 +231,9 @@ TEST_F(AtlasFixture, ProblemsAreNamedWithTheirFile) {
          R"(solid\.svg: nine-slice border \[12, 0, 12, 0\] does not fit the 20x10 sprite)"},
         {"unknown sidecar member", "art/ui/sprites.json", R"({ "solid": { "slice": 3 } })", nullptr,
          R"(unknown member "slice" of "solid")"},
-        {"SVG without a pixel size", "art/ui/solid.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"/>)",
-         nullptr, R"(solid\.svg:1: give the root <svg> a width and height in px)"},
+        {"SVG without a pixel size", "art/ui/solid.svg",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"/>)", nullptr,
+         R"(solid\.svg:1: give the root <svg> a width and height in px)"},
         {"page not a power of two", "", "", R"("name": "a.sa", "kind": "atlas", "sprites": "art/ui", "page": 300)",
          R"("a\.sa": "page" 300 must be a power of two)"},
         {"sprites too big for the page", "", "", R"("name": "a.sa", "kind": "atlas", "sprites": "art/ui", "page": 64)",
@@ -239,8 +244,8 @@ TEST_F(AtlasFixture, ProblemsAreNamedWithTheirFile) {
          R"("out" "V2/splash" would mix plain files into the resource folders)"},
         {"no sprites folder", "", "", R"("name": "a.sa", "kind": "atlas", "sprites": "art/none")",
          R"(sprites folder "art/none" does not exist)"},
-        {"a resource name without extension", "", "", R"("name": "reboot/ui/atlas", "kind": "atlas", "sprites": "art/ui")",
-         R"(needs an extension)"},
+        {"a resource name without extension", "", "",
+         R"("name": "reboot/ui/atlas", "kind": "atlas", "sprites": "art/ui")", R"(needs an extension)"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -305,13 +310,41 @@ TEST(ShippedContent, TheAtlasesHoldEverySpriteTheScreensUse) {
         const char* atlas;
         std::vector<std::string> sprites;
     } atlases[] = {
-        {"reboot/ui/atlas_main_compress.sa",
-         "atlas_main_compress",
-         {"white", "panel", "panel_dark", "button_green", "button_orange", "button_blue", "button_round_dark",
-          "icon_settings", "icon_map", "icon_close", "icon_play", "icon_next", "icon_retry", "icon_lock", "icon_music",
-          "icon_sound", "icon_vibrate", "icon_privacy", "icon_terms", "icon_back", "star_on", "star_off", "star_slot",
-          "star_small_on", "star_small_off", "card_1", "card_2", "card_current_ring", "toggle_on", "toggle_off",
-          "toggle_knob", "slider_bg", "slider_fill", "tip_box", "glow"}},
+        {"reboot/ui/atlas_main_compress.sa", "atlas_main_compress", {"white",
+                                                                     "panel",
+                                                                     "panel_dark",
+                                                                     "button_green",
+                                                                     "button_orange",
+                                                                     "button_blue",
+                                                                     "button_round_dark",
+                                                                     "icon_settings",
+                                                                     "icon_map",
+                                                                     "icon_close",
+                                                                     "icon_play",
+                                                                     "icon_next",
+                                                                     "icon_retry",
+                                                                     "icon_lock",
+                                                                     "icon_music",
+                                                                     "icon_sound",
+                                                                     "icon_vibrate",
+                                                                     "icon_privacy",
+                                                                     "icon_terms",
+                                                                     "icon_back",
+                                                                     "star_on",
+                                                                     "star_off",
+                                                                     "star_slot",
+                                                                     "star_small_on",
+                                                                     "star_small_off",
+                                                                     "card_1",
+                                                                     "card_2",
+                                                                     "card_current_ring",
+                                                                     "toggle_on",
+                                                                     "toggle_off",
+                                                                     "toggle_knob",
+                                                                     "slider_bg",
+                                                                     "slider_fill",
+                                                                     "tip_box",
+                                                                     "glow"}},
         {"reboot/ui/atlas_main_hightquality.sa",
          "atlas_main_hightquality",
          {"logo", "title_star", "ball_hero", "confetti_1", "confetti_2", "confetti_3"}},
@@ -324,7 +357,8 @@ TEST(ShippedContent, TheAtlasesHoldEverySpriteTheScreensUse) {
         EXPECT_EQ(atlas.entries[0].name, std::string(e.atlas) + ".atlas");
         EXPECT_LE(atlas.page->width(), 2048);
         EXPECT_LE(atlas.page->height(), 2048);
-        for (const std::string& sprite : e.sprites) EXPECT_TRUE(atlas.sprites.count(sprite)) << e.atlas << "/" << sprite;
+        for (const std::string& sprite : e.sprites)
+            EXPECT_TRUE(atlas.sprites.count(sprite)) << e.atlas << "/" << sprite;
     }
     BuiltAtlas main = ReadAtlasPackage(Find(build, "reboot/ui/atlas_main_compress.sa")->bytes);
     EXPECT_EQ(main.sprites.at("panel").at("border").get<std::vector<int>>(), (std::vector<int>{64, 64, 64, 64}));
@@ -335,7 +369,8 @@ TEST(ShippedContent, TheAtlasesHoldEverySpriteTheScreensUse) {
     std::set<std::string> plain;
     for (const BuiltResource& r : build.resources)
         if (r.plain) plain.insert(r.name);
-    for (const char* file : {"splash/splash.atlas", "splash/splash.png", "splash/Lato-Black.ttf", "splash/Lato-Bold.ttf"})
+    for (const char* file :
+         {"splash/splash.atlas", "splash/splash.png", "splash/Lato-Black.ttf", "splash/Lato-Bold.ttf"})
         EXPECT_TRUE(plain.count(file)) << file;
     BuiltAtlas splash = ReadAtlas(Find(build, "splash/splash.atlas")->bytes, Find(build, "splash/splash.png")->bytes);
     for (const char* sprite : {"logo", "tip_box", "slider_bg", "slider_fill", "splash_bg"})

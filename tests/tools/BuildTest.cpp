@@ -1,5 +1,5 @@
-#include "ToolTestSupport.h"
 #include "content/Build.h"
+#include "ToolTestSupport.h"
 #include "content/DataFile.h"
 #include "content/Package.h"
 #include "content/Report.h"
@@ -69,11 +69,11 @@ TEST_F(BuildFixture, WritesTheManifestAndEveryResourceAtItsVersionFolder) {
     const std::string notes = testing::Sha256sumOf(dir / "V1/reboot/raw/notes.bin");
     // The reference itself, on bytes known here: "raw bytes".
     ASSERT_EQ(notes, "9ab366ad455508d5f47b0128d7d243a2c0e4f5ce399b5f85cd10b343e745a4dc");
-    EXPECT_EQ(manifest.dump(), R"({"state":"suc","HotProject":4,"datas":{"hotres":{)"
-                               R"("reboot/xml/language/lang/en.jsn":1,"reboot/atlas/ui.sa":3,"reboot/raw/notes.bin":1},)"
-                               R"("hotsha256":{"reboot/xml/language/lang/en.jsn":")" + texts +
-                                   R"(","reboot/atlas/ui.sa":")" + atlas + R"(","reboot/raw/notes.bin":")" + notes +
-                                   R"("}}})");
+    EXPECT_EQ(manifest.dump(),
+              R"({"state":"suc","HotProject":4,"datas":{"hotres":{)"
+              R"("reboot/xml/language/lang/en.jsn":1,"reboot/atlas/ui.sa":3,"reboot/raw/notes.bin":1},)"
+              R"("hotsha256":{"reboot/xml/language/lang/en.jsn":")" +
+                  texts + R"(","reboot/atlas/ui.sa":")" + atlas + R"(","reboot/raw/notes.bin":")" + notes + R"("}}})");
     std::set<std::string> files;
     for (const auto& [path, bytes] : ReadTree(dir)) files.insert(path);
     EXPECT_EQ(files, (std::set<std::string>{"game.json", "V1/reboot/xml/language/lang/en.jsn", "V3/reboot/atlas/ui.sa",
@@ -122,8 +122,8 @@ TEST_F(BuildFixture, ErrorsNameTheSourceFileAndLine) {
         const char* text;
         const char* expected; // regular expression on the error text
     } cases[] = {
-        {"JSON syntax error in a source", "texts/en.json", "[\n  { \"id\": 1040, \"name\": \"Level\" }\n  { \"id\": 1 }\n]",
-         R"(texts/en\.json:3:3: JSON syntax error)"},
+        {"JSON syntax error in a source", "texts/en.json",
+         "[\n  { \"id\": 1040, \"name\": \"Level\" }\n  { \"id\": 1 }\n]", R"(texts/en\.json:3:3: JSON syntax error)"},
         {"duplicate text number", "texts/en.json",
          "[\n  { \"id\": 1040, \"name\": \"a\" },\n  { \"id\": 1040, \"name\": \"b\" }\n]",
          R"(texts/en\.json:3: text number 1040 is used twice)"},
@@ -141,7 +141,8 @@ TEST_F(BuildFixture, ErrorsNameTheSourceFileAndLine) {
         {"unknown member", "content.json",
          "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"sources\": \"raw/notes.bin\"}]}",
          R"(content\.json:2: "a": unknown member "sources" for kind "copy")"},
-        {"missing source", "content.json", "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"source\": \"no.bin\"}]}",
+        {"missing source", "content.json",
+         "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"source\": \"no.bin\"}]}",
          R"(content\.json:2: "a": source "no\.bin" does not exist)"},
         {"source outside the content folder", "content.json",
          "{\"resources\": [\n{\"name\": \"a\", \"kind\": \"copy\", \"source\": \"../etc/passwd\"}]}",
@@ -171,14 +172,20 @@ TEST_F(BuildFixture, RefusesUnsafeResourceNames) {
         const char* name; // as JSON string text
         const char* reason;
     } cases[] = {
-        {"/etc/game.jsn", "it is absolute"},         {"C:/game.jsn", "it is absolute"},
-        {"reboot/../../x.jsn", "it contains \"..\""}, {"..", "it contains \"..\""},
-        {"reboot\\\\x.jsn", "it contains a backslash"}, {"reboot/x\\u0000.jsn", "it contains a NUL character"},
-        {"", "it is empty"},                         {"reboot//x.jsn", "it has an empty path segment"},
-        {"reboot/", "it names a folder"},           {"./x.jsn", "it has a \".\" path segment"},
+        {"/etc/game.jsn", "it is absolute"},
+        {"C:/game.jsn", "it is absolute"},
+        {"reboot/../../x.jsn", "it contains \"..\""},
+        {"..", "it contains \"..\""},
+        {"reboot\\\\x.jsn", "it contains a backslash"},
+        {"reboot/x\\u0000.jsn", "it contains a NUL character"},
+        {"", "it is empty"},
+        {"reboot//x.jsn", "it has an empty path segment"},
+        {"reboot/", "it names a folder"},
+        {"./x.jsn", "it has a \".\" path segment"},
     };
     for (const Case& c : cases) {
-        WriteContent(fmt::format(R"({{"resources":[{{"name":"{}","kind":"copy","source":"raw/notes.bin"}}]}})", c.name));
+        WriteContent(
+            fmt::format(R"({{"resources":[{{"name":"{}","kind":"copy","source":"raw/notes.bin"}}]}})", c.name));
         std::string error = BuildError();
         EXPECT_NE(error.find(std::string("unsafe resource name: ") + c.reason), std::string::npos)
             << c.name << "\n  got: " << error;

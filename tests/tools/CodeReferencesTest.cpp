@@ -1,7 +1,7 @@
 // Keeps content/code-references.txt in step with the game's code: every literal text number, clip, sprite and
 // boot file that src/ asks for must be listed with the file that uses it, and every listed use must still be there.
-#include "ToolTestSupport.h"
 #include "content/CodeReferences.h"
+#include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct Literal {
 };
 
 struct Lexed {
-    std::string code; // the source with its comments blanked out, lines kept
+    std::string code;              // the source with its comments blanked out, lines kept
     std::vector<Literal> literals; // string literals (raw ones too) in order
 };
 
@@ -93,7 +93,8 @@ std::vector<Use> UsesIn(const std::string& source, const std::string& file) {
     const std::string& text = lexed.code;
     const std::vector<Literal>& literals = lexed.literals;
     auto inLiteral = [&](size_t at) {
-        return std::any_of(literals.begin(), literals.end(), [&](const Literal& l) { return at >= l.begin && at < l.end; });
+        return std::any_of(literals.begin(), literals.end(),
+                           [&](const Literal& l) { return at >= l.begin && at < l.end; });
     };
     for (const Literal& l : literals) {
         std::string name = l.value;
@@ -107,7 +108,8 @@ std::vector<Use> UsesIn(const std::string& source, const std::string& file) {
             if ((at > 0 && IsIdentifierChar(text[at - 1])) || inLiteral(at)) continue;
             size_t open = at + opening.size() - 1, close = open;
             for (int depth = 0; close < text.size(); ++close) {
-                if (auto l = std::find_if(literals.begin(), literals.end(), [&](const Literal& x) { return x.begin == close; });
+                if (auto l = std::find_if(literals.begin(), literals.end(),
+                                          [&](const Literal& x) { return x.begin == close; });
                     l != literals.end()) {
                     close = l->end - 1;
                     continue;
@@ -123,7 +125,8 @@ std::vector<Use> UsesIn(const std::string& source, const std::string& file) {
             std::string name = function;
             if (name == "GetLang") {
                 for (size_t i = open + 1; i < close; ++i) {
-                    if (!std::isdigit(static_cast<unsigned char>(text[i])) || IsIdentifierChar(text[i - 1]) || inLiteral(i))
+                    if (!std::isdigit(static_cast<unsigned char>(text[i])) || IsIdentifierChar(text[i - 1]) ||
+                        inLiteral(i))
                         continue;
                     size_t end = i;
                     while (end < close && IsIdentifierChar(text[end])) ++end;
@@ -176,7 +179,8 @@ std::vector<std::string> ListProblems(const fs::path& src, const fs::path& listF
     for (const Use& use : uses) {
         auto key = std::make_pair(use.kind, use.name);
         auto it = byName.find(key);
-        bool listedHere = it != byName.end() && std::count(it->second->usedIn.begin(), it->second->usedIn.end(), use.file);
+        bool listedHere =
+            it != byName.end() && std::count(it->second->usedIn.begin(), it->second->usedIn.end(), use.file);
         if (listedHere || !reported.insert(key).second) continue;
         std::set<std::string> files = usedIn[key];
         if (it != byName.end()) files.insert(it->second->usedIn.begin(), it->second->usedIn.end());
@@ -227,8 +231,8 @@ TEST(CodeReferences, ANewUseOrAStaleEntryIsNamedWithWhereItIs) {
                                      "    SoundManager::inst->playSound(\"win\", 1);\n"
                                      "}\n");
     WriteFile(src / "ui/UIHome.cpp", "void UIHome::Show() { txtStart->text = Language::GetLang(1041); }\n");
-    WriteFile(src / "ui/UIMapOne.cpp",
-              "void F() { AtlasManager::inst->SetSpriteToImage(img, \"atlas_main_compress\", on ? \"card_1\" : \"card_2\"); }\n");
+    WriteFile(src / "ui/UIMapOne.cpp", "void F() { AtlasManager::inst->SetSpriteToImage(img, \"atlas_main_compress\", "
+                                       "on ? \"card_1\" : \"card_2\"); }\n");
     WriteFile(list, "text 1041 ui/UIHome.cpp\n"
                     "sprite atlas_main_compress/card_1 ui/UIMapOne.cpp\n"
                     "sprite atlas_main_compress/card_2 ui/UIMapOne.cpp\n"

@@ -1,5 +1,5 @@
-#include "ToolTestSupport.h"
 #include "content/ContentDiff.h"
+#include "ToolTestSupport.h"
 #include "content/Inspect.h"
 #include "content/Package.h"
 #include "content/Publish.h"
@@ -86,10 +86,9 @@ TEST(ContentChange, NamesSpritesAddedRemovedAndResized) {
     };
     const Bytes before = atlas(R"({"name":"icon_play","rect":[0,0,64,64]},{"name":"star","rect":[64,0,32,32]})");
     const Bytes after = atlas(R"({"name":"icon_play","rect":[0,0,96,64]},{"name":"coin","rect":[96,0,16,16]})");
-    EXPECT_EQ(DescribeContentChange("reboot/ui/a.sa", before, after),
-              "    + sprite coin 16x16\n"
-              "    ~ sprite icon_play 64x64 -> 96x64\n"
-              "    - sprite star 32x32\n");
+    EXPECT_EQ(DescribeContentChange("reboot/ui/a.sa", before, after), "    + sprite coin 16x16\n"
+                                                                      "    ~ sprite icon_play 64x64 -> 96x64\n"
+                                                                      "    - sprite star 32x32\n");
 }
 
 } // namespace

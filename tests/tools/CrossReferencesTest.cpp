@@ -19,8 +19,9 @@ using testing::TempDir;
 using testing::WriteFile;
 
 std::string Svg(int w, int h) {
-    return fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}"><rect width="{}" height="{}" fill="#fff"/></svg>)",
-                       w, h, w, h);
+    return fmt::format(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}"><rect width="{}" height="{}" fill="#fff"/></svg>)",
+        w, h, w, h);
 }
 
 void Replace(const fs::path& file, const std::string& from, const std::string& to) {
@@ -93,14 +94,15 @@ protected:
         WriteFile(src / "texts/en.json", R"([{ "id": 1041, "name": "Play" }])");
         WriteFile(src / "sounds/sounds.json",
                   R"({"clips": [{"name": "star", "duration": 0.05, "voices": [{"wave": "sine", "frequency": 880}]}]})");
-        WriteFile(src / "ui/root.tpl", "{\"name\": \"Root\", \"children\": [\n"
-                                       "  {\"name\": \"Icon\", \"components\": [{\"type\": \"Image\", \"sprite\": \"icons/play\"}]},\n"
-                                       "  {\"name\": \"Label\", \"components\": [{\"type\": \"Text\", \"font\": \"Lato-Bold\"}]},\n"
-                                       "  {\"name\": \"Chime\", \"components\": [{\"type\": \"AudioSource\", \"clip\": \"star\"}]},\n"
-                                       "  {\"name\": \"Icon2\", \"components\": [{\"type\": \"Image\", \"sprite\": \"icons/play\"}]}\n"
-                                       "]}\n");
-        WriteFile(src / "scenes/first.scene",
-                  "{\"objects\": [\n  {\"name\": \"Logo\", \"components\": [{\"type\": \"Image\", \"sprite\": \"icons/star\"}]}\n]}\n");
+        WriteFile(src / "ui/root.tpl",
+                  "{\"name\": \"Root\", \"children\": [\n"
+                  "  {\"name\": \"Icon\", \"components\": [{\"type\": \"Image\", \"sprite\": \"icons/play\"}]},\n"
+                  "  {\"name\": \"Label\", \"components\": [{\"type\": \"Text\", \"font\": \"Lato-Bold\"}]},\n"
+                  "  {\"name\": \"Chime\", \"components\": [{\"type\": \"AudioSource\", \"clip\": \"star\"}]},\n"
+                  "  {\"name\": \"Icon2\", \"components\": [{\"type\": \"Image\", \"sprite\": \"icons/play\"}]}\n"
+                  "]}\n");
+        WriteFile(src / "scenes/first.scene", "{\"objects\": [\n  {\"name\": \"Logo\", \"components\": [{\"type\": "
+                                              "\"Image\", \"sprite\": \"icons/star\"}]}\n]}\n");
         WriteFile(src / "code-references.txt", "text 1041 ui/UIHome.cpp\n"
                                                "clip star ui/UIGame.cpp\n"
                                                "file reboot/ui/root.ui boot/RebootManager.cpp\n");
@@ -140,20 +142,35 @@ TEST_F(ReferenceFixture, AMissingNameIsAnErrorAtEachUse) {
         const char* to;
         std::vector<std::string> expected; // every line of the error, in order
     } cases[] = {
-        {"a clip the template and the code play renamed", "sounds/sounds.json", "\"star\"", "\"stars\"",
+        {"a clip the template and the code play renamed",
+         "sounds/sounds.json",
+         "\"star\"",
+         "\"stars\"",
          {At("ui/root.tpl") + ":4:60: sound clip \"star\" is in no sound package (did you mean \"stars\"?)",
           At("code-references.txt") + ":2: error: sound clip \"star\" is in no sound package (did you mean "
                                       "\"stars\"?); the game's code uses it in src/ui/UIGame.cpp"}},
-        {"a font misspelt", "ui/root.tpl", "Lato-Bold", "Lato-Bolt",
+        {"a font misspelt",
+         "ui/root.tpl",
+         "Lato-Bold",
+         "Lato-Bolt",
          {At("ui/root.tpl") + ":3:53: font \"Lato-Bolt\" is in no font package (did you mean \"Lato-Bold\"?)"}},
-        {"an atlas misspelt in a scene", "scenes/first.scene", "icons/star", "icon/star",
+        {"an atlas misspelt in a scene",
+         "scenes/first.scene",
+         "icons/star",
+         "icon/star",
          {At("scenes/first.scene") + ":2:53: sprite \"icon/star\": no atlas \"icon\" is built (did you mean "
                                      "\"icons\"?)"}},
         {"a sprite used twice is gone: both uses named", "art/ui/play.svg", "", "", {}},
-        {"the text the code asks for deleted", "texts/en.json", "1041", "1042",
+        {"the text the code asks for deleted",
+         "texts/en.json",
+         "1041",
+         "1042",
          {At("code-references.txt") +
           ":1: text 1041 is not in texts/en.json; the game's code uses it in src/ui/UIHome.cpp"}},
-        {"a boot resource renamed", "", "reboot/ui/root.ui", "reboot/ui/main.ui",
+        {"a boot resource renamed",
+         "",
+         "reboot/ui/root.ui",
+         "reboot/ui/main.ui",
          {At("code-references.txt") + ":3: \"reboot/ui/root.ui\" is no resource or file that the build writes; "
                                       "the game's code uses it in src/boot/RebootManager.cpp"}},
     };
@@ -187,8 +204,9 @@ TEST_F(ReferenceFixture, ASpriteTooLargeForThePageIsNamedWithItsSize) {
     WriteFile(At("art/ui/big1.svg"), Svg(40, 40));
     WriteFile(At("art/ui/big2.svg"), Svg(40, 30));
     std::string error = BuildError();
-    EXPECT_TRUE(std::regex_search(error, std::regex(R"(4 sprites \(\d+ pixels with padding\) do not fit one 64x64 page; )"
-                                                    R"(the tallest: "big1" 40x40, "big2" 40x30, "play" 8x8$)")))
+    EXPECT_TRUE(
+        std::regex_search(error, std::regex(R"(4 sprites \(\d+ pixels with padding\) do not fit one 64x64 page; )"
+                                            R"(the tallest: "big1" 40x40, "big2" 40x30, "play" 8x8$)")))
         << error;
 }
 
@@ -207,7 +225,8 @@ TEST_F(ReferenceFixture, AFileNoRuleTakesIsAWarningNamingIt) {
 
     // The tool prints them and still builds.
     TempDir out;
-    std::string command = fmt::format("'{}' build '{}' '{}/packaged' 2>&1", TILTWISE_CONTENT_TOOL, src.path(), out.path());
+    std::string command =
+        fmt::format("'{}' build '{}' '{}/packaged' 2>&1", TILTWISE_CONTENT_TOOL, src.path(), out.path());
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string printed;

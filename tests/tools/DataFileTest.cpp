@@ -39,11 +39,8 @@ TEST(DataFile, DecodesWithLiblzmaToTheJsonForEveryKindOfText) {
     std::string binary;
     for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
     const std::string cases[] = {
-        "",
-        R"([{"id":1040,"name":"Level"}])",
-        "[\"Größe\",\"レベル\",\"🙂\"]",
-        binary,
-        std::string(200000, 'x') + "y", // longer than one coder buffer
+        "",     R"([{"id":1040,"name":"Level"}])", "[\"Größe\",\"レベル\",\"🙂\"]",
+        binary, std::string(200000, 'x') + "y", // longer than one coder buffer
     };
     for (const std::string& json : cases) {
         Bytes file = EncodeDataFile(json);

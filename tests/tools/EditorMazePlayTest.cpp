@@ -1,8 +1,8 @@
 // A maze in the editor's save format, built by the content tool, is a level the autopilot wins.
 #include "ToolTestSupport.h"
+#include "app/AutoPilot.h"
 #include "content/Build.h"
 #include "content/Manifest.h"
-#include "app/AutoPilot.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/Files.h"
@@ -22,15 +22,16 @@ TEST_F(EditorMazePlayTest, ASavedMazeBuildsIntoALevelTheAutopilotWins) {
         {"kind": "levels", "source": "levels", "table": "reboot/xml/level.jsn",
          "models": "reboot/levels/maze_{id}.maze"}]})");
     // As the editor saves it: a title, a theme, then the grid.
-    tw::content::testing::WriteFile(fs::path(src.path()) / "levels" / "01.txt", "title: drawn by hand\ntheme: dusk\n---\n"
-                                                                                 "#########\n"
-                                                                                 "#*......#\n"
-                                                                                 "#.#####.#\n"
-                                                                                 "#...o...#\n"
-                                                                                 "#####.###\n"
-                                                                                 "#*.....*#\n"
-                                                                                 "#..S...D#\n"
-                                                                                 "#########\n");
+    tw::content::testing::WriteFile(fs::path(src.path()) / "levels" / "01.txt",
+                                    "title: drawn by hand\ntheme: dusk\n---\n"
+                                    "#########\n"
+                                    "#*......#\n"
+                                    "#.#####.#\n"
+                                    "#...o...#\n"
+                                    "#####.###\n"
+                                    "#*.....*#\n"
+                                    "#..S...D#\n"
+                                    "#########\n");
     tw::content::ContentBuild built = tw::content::BuildContent(src.path(), nullptr);
     tw::content::WriteResourceFolder(packaged.path(), tw::content::ManifestOf(built), built.resources);
     useLevelsOf(packaged.path());

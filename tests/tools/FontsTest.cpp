@@ -1,6 +1,6 @@
+#include "content/Fonts.h"
 #include "ToolTestSupport.h"
 #include "content/Build.h"
-#include "content/Fonts.h"
 #include "content/Report.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +40,14 @@ TEST(FontKind, RefusesAbsolutePathsElsewhereEvenToFonts) {
     fs::create_directories(src / "fonts");
     fs::copy_file(kLato / "Lato-Bold.ttf", src / "fonts/Lato-Bold.ttf");
     for (std::string path : {std::string("/etc/passwd"), src / "fonts/Lato-Bold.ttf"}) {
-        WriteFile(src / "content.json",
-                  fmt::format("{{\"resources\": [\n{{\"name\": \"reboot/font/en.font\", \"kind\": \"font\", \"files\": [\"{}\"]}}]}}",
-                              path));
+        WriteFile(
+            src / "content.json",
+            fmt::format(
+                "{{\"resources\": [\n{{\"name\": \"reboot/font/en.font\", \"kind\": \"font\", \"files\": [\"{}\"]}}]}}",
+                path));
         std::string error = testing::BuildErrorText(src.path());
-        EXPECT_NE(error.find("content.json:2: \"reboot/font/en.font\": font \"" + path + "\" refused: only fonts below "
+        EXPECT_NE(error.find("content.json:2: \"reboot/font/en.font\": font \"" + path +
+                             "\" refused: only fonts below "
                              "/usr/share/fonts/"),
                   std::string::npos)
             << error;

@@ -156,8 +156,7 @@ std::vector<std::pair<int, int>> CellsUnder(const MazeBox& box, int rows, int co
     double h = maze::kCellSize * 0.5;
     std::vector<std::pair<int, int>> cells;
     for (int r = row(box.max.z - h); r <= row(box.min.z + h); ++r)
-        for (int c = column(box.min.x + h); c <= column(box.max.x - h); ++c)
-            cells.push_back({r, c});
+        for (int c = column(box.min.x + h); c <= column(box.max.x - h); ++c) cells.push_back({r, c});
     return cells;
 }
 
@@ -257,8 +256,7 @@ TEST_F(LevelsFixture, AMazeIsOneRootOfColliderBoxesAndDecorationsInTheTheme) {
                 EXPECT_FLOAT_EQ(box.max.y, maze::kFloorTop + maze::kWallHeight);
             }
         }
-    for (const tinygltf::Node* node : g.children("trim"))
-        EXPECT_EQ(g.extra(*node, "collider"), "none") << node->name;
+    for (const tinygltf::Node* node : g.children("trim")) EXPECT_EQ(g.extra(*node, "collider"), "none") << node->name;
 
     std::set<std::string> materials;
     for (const tinygltf::Material& m : g.model.materials) {
@@ -277,8 +275,7 @@ TEST_F(LevelsFixture, BoxesCoverExactlyTheFloorAndWallCellsInFewerPieces) {
         SCOPED_TRACE(prefix);
         std::map<std::pair<int, int>, int> covered;
         for (const tinygltf::Node* node : g.children(prefix))
-            for (auto cell : CellsUnder(BoxOf(g, *node), 5, 6))
-                ++covered[cell];
+            for (auto cell : CellsUnder(BoxOf(g, *node), 5, 6)) ++covered[cell];
         std::map<std::pair<int, int>, int> expected;
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 6; ++c) {
@@ -383,8 +380,7 @@ TEST_F(LevelsFixture, RefusesBadLevelsAtTheirFileLineAndColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(fs::path(src.path()) / "levels");
-        for (const auto& [name, text] : c.files)
-            WriteLevel(name, text);
+        for (const auto& [name, text] : c.files) WriteLevel(name, text);
         try {
             Build();
             ADD_FAILURE() << "built";
@@ -420,8 +416,7 @@ TEST(MergeCells, CoversEveryMarkedCellOnceWithRectangles) {
     std::map<std::pair<int, int>, int> covered;
     for (const CellRect& r : rects)
         for (int dr = 0; dr < r.rows; ++dr)
-            for (int dc = 0; dc < r.columns; ++dc)
-                ++covered[{r.row + dr, r.column + dc}];
+            for (int dc = 0; dc < r.columns; ++dc) ++covered[{r.row + dr, r.column + dc}];
     std::map<std::pair<int, int>, int> expected;
     for (size_t r = 0; r < cells.size(); ++r)
         for (size_t c = 0; c < cells[r].size(); ++c)
@@ -459,14 +454,11 @@ TEST(ShippedLevels, EveryLevelBuildsDeterministicallyWithItsPositionsOnOpenFloor
             return x > b.min.x && x < b.max.x && z > b.min.z && z < b.max.z;
         };
         std::vector<nlohmann::json> points = {level["origin"], level["destination"]};
-        for (const nlohmann::json& star : level["stars"])
-            points.push_back(star);
+        for (const nlohmann::json& star : level["stars"]) points.push_back(star);
         for (const nlohmann::json& p : points) {
             bool onFloor = false, inWall = false;
-            for (const tinygltf::Node* node : g.children("floor"))
-                onFloor |= inside(BoxOf(g, *node), p);
-            for (const tinygltf::Node* node : g.children("wall"))
-                inWall |= inside(BoxOf(g, *node), p);
+            for (const tinygltf::Node* node : g.children("floor")) onFloor |= inside(BoxOf(g, *node), p);
+            for (const tinygltf::Node* node : g.children("wall")) inWall |= inside(BoxOf(g, *node), p);
             EXPECT_TRUE(onFloor) << p.dump();
             EXPECT_FALSE(inWall) << p.dump();
         }

@@ -55,8 +55,7 @@ TEST_F(MazeEditorLevelTest, ASavedMazeBuildsIntoALevelWithTheEditorsPositions) {
     editor->Paint(2, 2, mapcell::kStar);
     editor->Paint(5, 4, mapcell::kStar);
     editor->Paint(8, 7, mapcell::kStar);
-    for (int c = 1; c <= 6; ++c)
-        editor->Paint(4, c, mapcell::kWall);
+    for (int c = 1; c <= 6; ++c) editor->Paint(4, c, mapcell::kWall);
     editor->Paint(6, 5, mapcell::kHole);
     MapData map = editor->ToMapData();
 
@@ -70,8 +69,7 @@ TEST_F(MazeEditorLevelTest, ASavedMazeBuildsIntoALevelWithTheEditorsPositions) {
     expectAt(table[0]["origin"], map.origin);
     expectAt(table[0]["destination"], map.destination);
     ASSERT_EQ(table[0]["stars"].size(), 3u);
-    for (size_t i = 0; i < 3; ++i)
-        expectAt(table[0]["stars"][i], map.stars[i]);
+    for (size_t i = 0; i < 3; ++i) expectAt(table[0]["stars"][i], map.stars[i]);
 
     // The content tool reads the same grid back.
     auto text = tw::files::ReadText(MazeEditor::PathOf("three stars"));
@@ -84,8 +82,7 @@ TEST_F(MazeEditorLevelTest, ASavedMazeBuildsIntoALevelWithTheEditorsPositions) {
 TEST_F(MazeEditorLevelTest, AMazeTheEditorWarnsAboutIsOneTheContentBuildRefuses) {
     editor->Paint(2, 2, mapcell::kStart);
     editor->Paint(8, 6, mapcell::kDestination);
-    for (int c = 1; c <= 7; ++c)
-        editor->Paint(5, c, mapcell::kHole);
+    for (int c = 1; c <= 7; ++c) editor->Paint(5, c, mapcell::kHole);
     EXPECT_NE(editor->ToMapData().Problem(), "");
     EXPECT_THROW(buildSaved("cut in two"), tw::content::ContentError);
 }
@@ -118,9 +115,7 @@ protected:
         MazeEditor::contentFolder.clear();
         MazeEditorLevelTest::TearDown();
     }
-    std::string exportLabel() const {
-        return canvas->btnExport->gameObject().GetComponentInChildren<tw::Text>()->text;
-    }
+    std::string exportLabel() const { return canvas->btnExport->gameObject().GetComponentInChildren<tw::Text>()->text; }
     tw::test::TempDir content;
     UICanvas* canvas = nullptr;
 };

@@ -15,9 +15,7 @@ namespace {
 using testing::ReadWithLibzip;
 using testing::ZipEntry;
 
-Bytes B(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 std::vector<PackageAsset> SampleAssets() {
     return {{"page.png", B("\x89PNG fake page")},
@@ -66,8 +64,7 @@ TEST(Package, AssetKindFollowsTheExtension) {
                  {"f.ttf", AssetKind::Font},    {"f.otf", AssetKind::Font},    {"s.wav", AssetKind::Audio},
                  {"s.ogg", AssetKind::Audio},   {"m.glb", AssetKind::Model},   {"t.tpl", AssetKind::Template},
                  {"notes.txt", std::nullopt},   {"png", std::nullopt}};
-    for (const Case& c : cases)
-        EXPECT_EQ(AssetKindOf(c.name), c.kind) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(AssetKindOf(c.name), c.kind) << c.name;
 }
 
 TEST(Package, RefusesWhatTheGameCouldNotLoad) {

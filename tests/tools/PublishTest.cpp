@@ -1,7 +1,7 @@
+#include "content/Publish.h"
 #include "ToolTestSupport.h"
 #include "content/Build.h"
 #include "content/Inspect.h"
-#include "content/Publish.h"
 #include "content/Report.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ namespace tw::content {
 namespace {
 
 using testing::ReadText;
-using testing::Sha256sumOf;
 using testing::ReadTree;
+using testing::Sha256sumOf;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -64,9 +64,9 @@ TEST_F(PublishFixture, ChangingOneSourceBumpsExactlyThatResourceAndHotProject) {
     PublishResult result = PublishTo(packaged(), work / "release");
 
     EXPECT_EQ(result.manifest.hotProject, 8);
-    EXPECT_EQ(Versions(result.manifest), (std::map<std::string, int>{{"reboot/xml/language/lang/en.jsn", 1},
-                                                                      {"reboot/xml/level.jsn", 2},
-                                                                      {"reboot/raw/a.bin", 1}}));
+    EXPECT_EQ(Versions(result.manifest),
+              (std::map<std::string, int>{
+                  {"reboot/xml/language/lang/en.jsn", 1}, {"reboot/xml/level.jsn", 2}, {"reboot/raw/a.bin", 1}}));
     EXPECT_EQ(result.changed, std::vector<std::string>{"reboot/xml/level.jsn"});
     EXPECT_TRUE(result.added.empty());
 
@@ -99,9 +99,9 @@ TEST_F(PublishFixture, AReleaseRootServesAsThePreviousReleaseOfTheNext) {
     PublishResult second = PublishTo(work / "r1", work / "r2");
 
     EXPECT_EQ(second.manifest.hotProject, 9);
-    EXPECT_EQ(Versions(second.manifest), (std::map<std::string, int>{{"reboot/xml/level.jsn", 1},
-                                                                      {"reboot/raw/a.bin", 3},
-                                                                      {"reboot/raw/new.bin", 1}}));
+    EXPECT_EQ(
+        Versions(second.manifest),
+        (std::map<std::string, int>{{"reboot/xml/level.jsn", 1}, {"reboot/raw/a.bin", 3}, {"reboot/raw/new.bin", 1}}));
     EXPECT_EQ(second.added, std::vector<std::string>{"reboot/raw/new.bin"});
     EXPECT_EQ(second.removed, std::vector<std::string>{"reboot/xml/language/lang/en.jsn"});
     EXPECT_EQ(ReadText(work / "r2/game/tiltwise/res/zh_window/V3/reboot/raw/a.bin"), "cccc");
@@ -201,7 +201,8 @@ TEST_F(PublishFixture, EveryResourceCarriesTheSha256OfTheBytesServedForItsVersio
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
     std::string listing = Inspect(folder);
-    EXPECT_NE(listing.find("  V2/reboot/raw/a.bin  sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"),
+    EXPECT_NE(listing.find(
+                  "  V2/reboot/raw/a.bin  sha256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"),
               std::string::npos)
         << listing;
 }
@@ -280,8 +281,8 @@ class RetentionFixture : public PublishFixture {
 protected:
     PublishResult Next(const std::string& bytes, int keep = -1) {
         WriteFile(src / "raw/a.bin", bytes);
-        PublishOptions options = OptionsFor(fs::exists(folder()) ? fs::path(work / "release") : packaged(),
-                                            work / "release");
+        PublishOptions options =
+            OptionsFor(fs::exists(folder()) ? fs::path(work / "release") : packaged(), work / "release");
         options.keepReleases = keep;
         return Publish(options, nullptr);
     }
@@ -292,8 +293,8 @@ TEST_F(RetentionFixture, EveryEarlierReleaseKeepsItsFilesByDefault) {
     Next("aaaa");
     Next("bbbb");
     Next("cccc");
-    for (const char* path : {"V1/reboot/raw/a.bin", "V2/reboot/raw/a.bin", "V3/reboot/raw/a.bin",
-                             "history/game.7.json", "history/game.8.json", "history/game.9.json"})
+    for (const char* path : {"V1/reboot/raw/a.bin", "V2/reboot/raw/a.bin", "V3/reboot/raw/a.bin", "history/game.7.json",
+                             "history/game.8.json", "history/game.9.json"})
         EXPECT_TRUE(fs::exists(folder() / path)) << path;
     EXPECT_EQ(ReadText(folder() / "V1/reboot/raw/a.bin"), "aaaa");
 }

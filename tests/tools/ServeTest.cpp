@@ -1,6 +1,6 @@
+#include "content/Serve.h"
 #include "ToolTestSupport.h"
 #include "content/Report.h"
-#include "content/Serve.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -85,7 +85,10 @@ TEST_F(ServeFixture, InjectsEveryFaultOnlyWhereAsked) {
     struct Case {
         Fault fault;
         int status; // 0: the transfer itself fails
-    } cases[] = {{Fault::NotFound, 404}, {Fault::ServerError, 500}, {Fault::Garbage, 200}, {Fault::Truncate, 0},
+    } cases[] = {{Fault::NotFound, 404},
+                 {Fault::ServerError, 500},
+                 {Fault::Garbage, 200},
+                 {Fault::Truncate, 0},
                  {Fault::Hang, 504}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(FaultName(c.fault)));

@@ -1,7 +1,7 @@
+#include "content/Sounds.h"
 #include "ToolTestSupport.h"
 #include "content/Build.h"
 #include "content/Report.h"
-#include "content/Sounds.h"
 #include "platform/audio/AudioClip.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -85,9 +85,7 @@ inline std::vector<ZipEntry> ReadWithLibzip(const Bytes& bytes) {
 }
 
 // The repository's own content folder.
-inline std::filesystem::path RepositoryContent() {
-    return TILTWISE_CONTENT_SOURCE;
-}
+inline std::filesystem::path RepositoryContent() { return TILTWISE_CONTENT_SOURCE; }
 
 // Builds a content folder and returns the error text, or "" when the build succeeded.
 inline std::string BuildErrorText(const std::filesystem::path& source) {

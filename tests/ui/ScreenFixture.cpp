@@ -46,9 +46,7 @@ namespace tw::test {
 
 namespace {
 
-std::string contentFile(const std::string& relative) {
-    return std::string(TILTWISE_CONTENT_SOURCE) + "/" + relative;
-}
+std::string contentFile(const std::string& relative) { return std::string(TILTWISE_CONTENT_SOURCE) + "/" + relative; }
 
 std::string readText(const std::string& path) {
     auto bytes = files::ReadAll(path);
@@ -63,8 +61,7 @@ void collectSprites(const Json& j, std::set<std::string>& out) {
             collectSprites(it.value(), out);
         }
     } else if (j.is_array()) {
-        for (const Json& e : j)
-            collectSprites(e, out);
+        for (const Json& e : j) collectSprites(e, out);
     }
 }
 
@@ -91,14 +88,11 @@ std::shared_ptr<SpriteAtlas> findArtAtlas(const std::string& name) {
 
 } // namespace
 
-std::string UITemplateText() {
-    return readText(contentFile("ui/uimain.tpl"));
-}
+std::string UITemplateText() { return readText(contentFile("ui/uimain.tpl")); }
 
 std::vector<uint8_t> UIPackageBytes(const std::vector<std::pair<std::string, std::string>>& extraEntries) {
     std::vector<ZipEntry> entries{{"uimain.tpl", ToBytes(UITemplateText())}};
-    for (auto& [name, body] : extraEntries)
-        entries.push_back({name, ToBytes(body)});
+    for (auto& [name, body] : extraEntries) entries.push_back({name, ToBytes(body)});
     return MakeZip(entries);
 }
 
@@ -139,8 +133,7 @@ std::shared_ptr<SpriteAtlas> standInAtlas(const std::string& name) {
         const uint32_t c = standInColour(sprites[i]).rgba8();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                for (int k = 0; k < 4; ++k)
-                    px[((y * page->width()) + i * 8 + x) * 4 + k] = (c >> (8 * k)) & 255;
+                for (int k = 0; k < 4; ++k) px[((y * page->width()) + i * 8 + x) * 4 + k] = (c >> (8 * k)) & 255;
         // The middle of its cell, so that filtering never reaches a neighbour.
         auto sprite = std::make_shared<Sprite>(page, static_cast<float>(i * 8 + 2), 2.f, 4.f, 4.f);
         sprite->setName(sprites[i]);
@@ -291,9 +284,7 @@ void ScreenFixture::TearDown() {
     packaged.reset();
 }
 
-SimulatedSdk* ScreenFixture::sdk() const {
-    return SimulatedSdk::Installed();
-}
+SimulatedSdk* ScreenFixture::sdk() const { return SimulatedSdk::Installed(); }
 
 void ScreenFixture::buildUI() {
     const std::string path = packaged->path() + "/uimain.ui";
@@ -360,16 +351,13 @@ std::vector<std::vector<std::string>> ScreenFixture::analytics(const std::string
     std::vector<std::vector<std::string>> out;
     for (const auto& call : sdk()->callsOf(method)) {
         std::vector<std::string> args;
-        for (const auto& a : call.args)
-            args.push_back(a.describe());
+        for (const auto& a : call.args) args.push_back(a.describe());
         out.push_back(args);
     }
     return out;
 }
 
-void ScreenFixture::clearAnalytics() {
-    sdk()->clearCalls();
-}
+void ScreenFixture::clearAnalytics() { sdk()->clearCalls(); }
 
 int ScreenFixture::clicksPlaying() const {
     int n = 0;

@@ -91,8 +91,10 @@ TEST_F(UIFinishTest, ReportsTheFinishAndWhichButtonWasPressedWithItsLevel) {
     winWith(2);
     auto tasks = analytics("logTaskEventWithPage");
     ASSERT_GE(tasks.size(), 2u);
-    EXPECT_EQ(tasks[tasks.size() - 2], (Args{"\"levelpage\"", "\"content\"", "\"starnum\"", "true", R"("[{"levelid":"1"}]")"}));
-    EXPECT_EQ(tasks.back(), (Args{"\"completepage\"", "\"content\"", "\"complete\"", "true", R"("[{"levelid":"1"}]")"}));
+    EXPECT_EQ(tasks[tasks.size() - 2],
+              (Args{"\"levelpage\"", "\"content\"", "\"starnum\"", "true", R"("[{"levelid":"1"}]")"}));
+    EXPECT_EQ(tasks.back(),
+              (Args{"\"completepage\"", "\"content\"", "\"complete\"", "true", R"("[{"levelid":"1"}]")"}));
 
     // Next: the event names the level now loaded, the one just unlocked.
     tap(ui("Finish/Panel/BtnNext"));

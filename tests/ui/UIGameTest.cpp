@@ -25,7 +25,9 @@ protected:
         for (int i = 0; i < game.childCount(); ++i) n += game.child(i)->name() == "StarFlying(Clone)";
         return n;
     }
-    UIStarFlying* flight() const { return UIGame::inst->gameObject().Find("StarFlying(Clone)")->GetComponent<UIStarFlying>(); }
+    UIStarFlying* flight() const {
+        return UIGame::inst->gameObject().Find("StarFlying(Clone)")->GetComponent<UIStarFlying>();
+    }
     // Milliseconds of 1 ms frames until the slot lights, at most `limit`.
     int msUntilLit(int slot, int limit = 2000) {
         for (int ms = 0; ms < limit; ++ms) {

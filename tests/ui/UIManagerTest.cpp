@@ -69,7 +69,8 @@ TEST_F(UIManagerTest, OnlyTheFirstAssetOfThePackageIsBuilt) {
     const std::string tiny = R"({"name": "Tiny", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
         {"type": "UIMain"}]})";
     // The real template second: it must not be built.
-    auto bytes = test::MakeZip({{"a_tiny.tpl", test::ToBytes(tiny)}, {"uimain.tpl", test::ToBytes(test::UITemplateText())}});
+    auto bytes =
+        test::MakeZip({{"a_tiny.tpl", test::ToBytes(tiny)}, {"uimain.tpl", test::ToBytes(test::UITemplateText())}});
     ASSERT_NO_THROW(uiManager->AppendUIMain(requestFor(bytes)));
     ASSERT_TRUE(UIMain::inst);
     EXPECT_EQ(UIMain::inst->gameObject().childCount(), 0);
@@ -90,7 +91,8 @@ TEST_F(UIManagerTest, AFailedLoadBuildsNothingAndStopsTheCaller) {
     for (const Case& c : cases) {
         log.clear();
         EXPECT_ANY_THROW(uiManager->AppendUIMain(c.request())) << c.what;
-        EXPECT_EQ(log.contains(LogLevel::Error, "uimain init failed ! (uimain加载失败了!)"), c.logsTheFailureLine) << c.what;
+        EXPECT_EQ(log.contains(LogLevel::Error, "uimain init failed ! (uimain加载失败了!)"), c.logsTheFailureLine)
+            << c.what;
         EXPECT_FALSE(log.contains(LogLevel::Info, "init uimain - need")) << c.what;
         EXPECT_FALSE(UIMain::inst) << c.what;
         EXPECT_FALSE(UIHome::inst) << c.what;

@@ -52,10 +52,8 @@ TEST_F(UIMapTest, CardsStarsAndLocksFollowTheRecord) {
         bool ring;
     };
     const std::vector<Row> rows = {
-        {1, "card_2(Clone)", 2, false, false},
-        {2, "card_2(Clone)", 3, false, false},
-        {3, "card_1(Clone)", 0, false, true},
-        {4, "card_2(Clone)", 0, true, false},
+        {1, "card_2(Clone)", 2, false, false}, {2, "card_2(Clone)", 3, false, false},
+        {3, "card_1(Clone)", 0, false, true},  {4, "card_2(Clone)", 0, true, false},
         {5, "card_2(Clone)", 0, true, false},
     };
     for (const Row& r : rows) {

@@ -63,11 +63,13 @@ std::vector<SpriteSource> ListSprites(const ResourceSpec& spec, const ContentSou
         for (const nlohmann::ordered_json& item : *include) {
             if (!item.is_string()) source.Fail(spec, "\"include\" must be a list of SVG paths");
             fs::path svg = source.Resolve(spec, item.get<std::string>());
-            if (svg.extension() != ".svg") source.Fail(spec, fmt::format("included \"{}\" is no .svg", item.get<std::string>()));
+            if (svg.extension() != ".svg")
+                source.Fail(spec, fmt::format("included \"{}\" is no .svg", item.get<std::string>()));
             sprites.push_back({svg.stem().string(), svg});
         }
     }
-    std::sort(sprites.begin(), sprites.end(), [](const SpriteSource& a, const SpriteSource& b) { return a.name < b.name; });
+    std::sort(sprites.begin(), sprites.end(),
+              [](const SpriteSource& a, const SpriteSource& b) { return a.name < b.name; });
     for (size_t i = 1; i < sprites.size(); ++i)
         if (sprites[i].name == sprites[i - 1].name)
             source.Fail(spec, fmt::format("two sprites are named \"{}\": {} and {}", sprites[i].name,
@@ -76,7 +78,8 @@ std::vector<SpriteSource> ListSprites(const ResourceSpec& spec, const ContentSou
     std::error_code ec;
     for (const SpriteSource& sprite : sprites) {
         source.Take(sprite.svg);
-        if (fs::path sidecar = sprite.svg.parent_path() / kSidecar; fs::is_regular_file(sidecar, ec)) source.Take(sidecar);
+        if (fs::path sidecar = sprite.svg.parent_path() / kSidecar; fs::is_regular_file(sidecar, ec))
+            source.Take(sidecar);
     }
     return sprites;
 }
@@ -92,7 +95,8 @@ std::map<std::string, SpriteSettings> ReadSidecar(const fs::path& dir, const std
     if (!doc.is_object()) throw ContentError(file, 1, "must be an object of sprite name -> settings");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         int line = LineOfMember(text, it.key());
-        if (known && std::none_of(known->begin(), known->end(), [&](const SpriteSource& s) { return s.name == it.key(); }))
+        if (known &&
+            std::none_of(known->begin(), known->end(), [&](const SpriteSource& s) { return s.name == it.key(); }))
             throw ContentError(file, line, fmt::format("no sprite \"{}\" in this atlas", it.key()));
         if (!it->is_object()) throw ContentError(file, line, fmt::format("\"{}\" must be an object", it.key()));
         SpriteSettings& s = settings[it.key()];
@@ -180,7 +184,8 @@ void BuildAtlas(const ResourceSpec& spec, const ContentSource& source, std::vect
     std::optional<std::string> plainFolder = PlainOutFolder(spec, source);
     std::string folder = source.String(spec, "sprites");
     if (std::string why = UnsafeNameReason(folder); !why.empty())
-        source.Fail(spec, fmt::format("sprites \"{}\" is not a folder inside the content folder: {}", Printable(folder), why));
+        source.Fail(
+            spec, fmt::format("sprites \"{}\" is not a folder inside the content folder: {}", Printable(folder), why));
     fs::path dir = source.root() / fs::path(folder);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) source.Fail(spec, fmt::format("sprites folder \"{}\" does not exist", folder));
@@ -194,7 +199,8 @@ void BuildAtlas(const ResourceSpec& spec, const ContentSource& source, std::vect
         std::optional<std::string> given = source.OptionalString(spec, "atlas");
         atlasName = given ? *given : fs::path(folder).filename().string();
     } else {
-        if (spec.json->contains("atlas")) source.Fail(spec, "\"atlas\" names plain files; a package's atlas is named after it");
+        if (spec.json->contains("atlas"))
+            source.Fail(spec, "\"atlas\" names plain files; a package's atlas is named after it");
         atlasName = AtlasNameOf(spec.name);
         if (spec.name.find('.', spec.name.rfind('/') + 1) == std::string::npos)
             source.Fail(spec, "the resource name needs an extension (.sa): the atlas is named by what comes before it");

@@ -16,7 +16,7 @@ class Progress;
 struct ContentBuild {
     int hotProject = 1;
     std::vector<BuiltResource> resources; // in content.json order
-    std::vector<std::string> warnings;   // "file: what", for the user; none changes the output
+    std::vector<std::string> warnings;    // "file: what", for the user; none changes the output
 };
 
 // Runs every entry's kind builder, then checks the references between what it built, the templates and the

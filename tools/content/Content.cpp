@@ -28,9 +28,9 @@ ContentSource::ContentSource(fs::path root) : root_(std::move(root)), file_(root
     if (!doc_.is_object()) throw ContentError(file_, 1, "content.json must be a JSON object");
     for (auto it = doc_.begin(); it != doc_.end(); ++it)
         if (it.key() != "HotProject" && it.key() != "resources")
-            throw ContentError(file_, LineOfMember(text_, it.key()),
-                               fmt::format("unknown member \"{}\" (expected \"HotProject\" and \"resources\")",
-                                           it.key()));
+            throw ContentError(
+                file_, LineOfMember(text_, it.key()),
+                fmt::format("unknown member \"{}\" (expected \"HotProject\" and \"resources\")", it.key()));
     if (auto hot = doc_.find("HotProject"); hot != doc_.end()) {
         if (!IsPositiveInt32(*hot))
             throw ContentError(file_, LineOfMember(text_, "HotProject"), "\"HotProject\" must be a positive integer");
@@ -53,8 +53,9 @@ ContentSource::ContentSource(fs::path root) : root_(std::move(root)), file_(root
         spec.kind = kind->get<std::string>();
         const KindDef* def = FindKind(spec.kind);
         if (!def)
-            throw ContentError(file_, spec.line,
-                               fmt::format("resources[{}]: unknown kind \"{}\" (known: {})", i, spec.kind, KindNames()));
+            throw ContentError(
+                file_, spec.line,
+                fmt::format("resources[{}]: unknown kind \"{}\" (known: {})", i, spec.kind, KindNames()));
         if (auto name = entry.find("name"); name != entry.end()) {
             if (!name->is_string()) Fail(spec, "\"name\" must be a string");
             spec.name = name->get<std::string>();

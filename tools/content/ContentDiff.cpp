@@ -79,8 +79,10 @@ std::string DescribeRecordChange(int64_t id, const Json& a, const Json& b) {
     std::string out;
     for (auto it = b.begin(); it != b.end(); ++it) {
         auto old = a.find(it.key());
-        if (old == a.end()) out += fmt::format("    ~ {} {}: (none) -> {}\n", id, it.key(), it.value().dump());
-        else if (*old != it.value()) out += fmt::format("    ~ {} {}: {} -> {}\n", id, it.key(), old->dump(), it.value().dump());
+        if (old == a.end())
+            out += fmt::format("    ~ {} {}: (none) -> {}\n", id, it.key(), it.value().dump());
+        else if (*old != it.value())
+            out += fmt::format("    ~ {} {}: {} -> {}\n", id, it.key(), old->dump(), it.value().dump());
     }
     for (auto it = a.begin(); it != a.end(); ++it)
         if (!b.contains(it.key())) out += fmt::format("    ~ {} {}: {} -> (none)\n", id, it.key(), it.value().dump());
@@ -98,8 +100,10 @@ std::string DescribeDataChange(const Json& a, const Json& b) {
     std::string out;
     for (const auto& [id, record] : *after) {
         auto old = before->find(id);
-        if (old == before->end()) out += fmt::format("    + {}: {}\n", id, Shown(record));
-        else if (old->second != record) out += DescribeRecordChange(id, old->second, record);
+        if (old == before->end())
+            out += fmt::format("    + {}: {}\n", id, Shown(record));
+        else if (old->second != record)
+            out += DescribeRecordChange(id, old->second, record);
     }
     for (const auto& [id, record] : *before)
         if (!after->count(id)) out += fmt::format("    - {}: {}\n", id, Shown(record));
@@ -134,8 +138,10 @@ std::string DescribePackageChange(const std::vector<PackageAsset>& a, const std:
             const auto before = SpriteSizes(old->bytes), after = SpriteSizes(e.bytes);
             for (const auto& [name, size] : after) {
                 auto was = before.find(name);
-                if (was == before.end()) out += fmt::format("    + sprite {} {}\n", name, size);
-                else if (was->second != size) out += fmt::format("    ~ sprite {} {} -> {}\n", name, was->second, size);
+                if (was == before.end())
+                    out += fmt::format("    + sprite {} {}\n", name, size);
+                else if (was->second != size)
+                    out += fmt::format("    ~ sprite {} {} -> {}\n", name, was->second, size);
             }
             for (const auto& [name, size] : before)
                 if (!after.count(name)) out += fmt::format("    - sprite {} {}\n", name, size);
@@ -175,7 +181,8 @@ std::optional<LevelModelInfo> ReadLevelModel(const Bytes& package) {
 }
 
 std::string DescribeLevelModel(const LevelModelInfo& level) {
-    std::string out = fmt::format("level model {}: title {}, theme {}\n", level.model, Quoted(level.title), level.theme);
+    std::string out =
+        fmt::format("level model {}: title {}, theme {}\n", level.model, Quoted(level.title), level.theme);
     for (const std::string& row : level.rows) out += fmt::format("    {}\n", row);
     return out;
 }
@@ -188,8 +195,7 @@ std::string DescribeContentChange(const std::string& name, const Bytes& before, 
         try {
             Json a = Json::parse(DecodeDataFile(before)), b = Json::parse(DecodeDataFile(after));
             return DescribeDataChange(a, b);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     if (before.size() == after.size()) return fmt::format("    other bytes of the same size ({})\n", after.size());
     return fmt::format("    {} -> {} bytes\n", before.size(), after.size());

@@ -37,8 +37,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 }
 
 // " (did you mean "x"?)" for the closest name a typo away, else " (known: a, b, c)" for a short list, else "".
-template <typename Names>
-std::string Hint(std::string_view name, const Names& known) {
+template <typename Names> std::string Hint(std::string_view name, const Names& known) {
     std::string best;
     size_t bestDistance = std::max<size_t>(2, name.size() / 4) + 1;
     std::string list;
@@ -100,7 +99,8 @@ Catalogue CatalogueOf(const ContentSource& source, const ContentBuild& build) {
                 return AssetKindOf(e.name) == AssetKind::Atlas;
             });
             if (holdsAtlas) {
-                for (const PackageAsset& asset : ReadPackageAssets(r.bytes)) catalogue.AddAsset(asset.name, asset.bytes);
+                for (const PackageAsset& asset : ReadPackageAssets(r.bytes))
+                    catalogue.AddAsset(asset.name, asset.bytes);
             } else {
                 for (const PackageEntry& entry : entries) catalogue.AddAsset(entry.name, {});
             }
@@ -161,7 +161,8 @@ public:
             return {fmt::format("text {}: no text table is built (a datafile with \"check\": \"texts\")", number)};
         std::vector<std::string> problems;
         for (const TextTable& table : catalogue_.texts)
-            if (!table.numbers.count(number)) problems.push_back(fmt::format("text {} is not in {}", number, table.source));
+            if (!table.numbers.count(number))
+                problems.push_back(fmt::format("text {} is not in {}", number, table.source));
         return problems;
     }
 

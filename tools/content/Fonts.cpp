@@ -26,8 +26,7 @@ std::string SystemFontRefusal(const fs::path& path) {
     std::error_code ec;
     fs::path real = fs::canonical(path, ec);
     if (ec) return fmt::format("cannot open it: {}", ec.message());
-    if (!Below(real, kSystemFontRoot))
-        return fmt::format("it links to {}, outside {}", real.string(), kSystemFontRoot);
+    if (!Below(real, kSystemFontRoot)) return fmt::format("it links to {}, outside {}", real.string(), kSystemFontRoot);
     if (!fs::is_regular_file(real, ec)) return "not a file";
     return "";
 }
@@ -54,7 +53,8 @@ void BuildFonts(const ResourceSpec& spec, const ContentSource& source, std::vect
     if (fonts.empty()) source.Fail(spec, "\"files\" lists no font");
     for (size_t i = 0; i < fonts.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (fonts[i].name == fonts[j].name) source.Fail(spec, fmt::format("two fonts are named \"{}\"", fonts[i].name));
+            if (fonts[i].name == fonts[j].name)
+                source.Fail(spec, fmt::format("two fonts are named \"{}\"", fonts[i].name));
     if (plainFolder) {
         for (PackageAsset& font : fonts)
             out.push_back({*plainFolder + "/" + font.name, spec.version, std::move(font.bytes), true});

@@ -31,7 +31,8 @@ std::string DescribePackage(const Bytes& bytes) {
 } // namespace
 
 std::string DescribeManifest(const Manifest& manifest) {
-    std::string out = fmt::format("manifest: HotProject {}, {} resources\n", manifest.hotProject, manifest.hotres.size());
+    std::string out =
+        fmt::format("manifest: HotProject {}, {} resources\n", manifest.hotProject, manifest.hotres.size());
     for (const ManifestEntry& e : manifest.hotres) {
         if (e.sha256.empty())
             out += fmt::format("  {}\n", DownloadUrl(e.name, e.version));

@@ -7,8 +7,8 @@
 
 namespace tw::content {
 
-double NumberMember(const ResourceSpec& spec, const ContentSource& source, const char* key, double fallback,
-                    double min, double max) {
+double NumberMember(const ResourceSpec& spec, const ContentSource& source, const char* key, double fallback, double min,
+                    double max) {
     auto it = spec.json->find(key);
     if (it == spec.json->end()) return fallback;
     if (!it->is_number() || it->get<double>() < min || it->get<double>() > max)
@@ -33,11 +33,10 @@ std::optional<std::string> PlainOutFolder(const ResourceSpec& spec, const Conten
     std::string folder = *out;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     if (std::string why = UnsafeNameReason(folder); !why.empty())
-        source.Fail(spec, fmt::format("\"out\" \"{}\" is not a folder inside the packaged data: {}", Printable(*out),
-                                      why));
+        source.Fail(spec,
+                    fmt::format("\"out\" \"{}\" is not a folder inside the packaged data: {}", Printable(*out), why));
     std::string top = folder.substr(0, folder.find('/'));
-    bool versionFolder = top.size() > 1 && top[0] == 'V' &&
-                         top.find_first_not_of("0123456789", 1) == std::string::npos;
+    bool versionFolder = top.size() > 1 && top[0] == 'V' && top.find_first_not_of("0123456789", 1) == std::string::npos;
     if (versionFolder || top == "game.json")
         source.Fail(spec, fmt::format("\"out\" \"{}\" would mix plain files into the resource folders", *out));
     return folder;

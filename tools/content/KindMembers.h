@@ -10,8 +10,8 @@
 namespace tw::content {
 
 // The member as a number in [min, max], or `fallback` when absent; anything else fails at the entry.
-double NumberMember(const ResourceSpec& spec, const ContentSource& source, const char* key, double fallback,
-                    double min, double max);
+double NumberMember(const ResourceSpec& spec, const ContentSource& source, const char* key, double fallback, double min,
+                    double max);
 int IntegerMember(const ResourceSpec& spec, const ContentSource& source, const char* key, int fallback, int min,
                   int max);
 

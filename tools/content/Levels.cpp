@@ -18,9 +18,7 @@ namespace {
 
 constexpr std::string_view kIdField = "{id}";
 
-std::string TwoDigits(int id) {
-    return fmt::format("{:02}", id);
-}
+std::string TwoDigits(int id) { return fmt::format("{:02}", id); }
 
 nlohmann::ordered_json Position(const LevelSource& level, GridCell cell, float y) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
@@ -75,8 +73,7 @@ nlohmann::ordered_json LevelTable(const std::vector<LevelSource>& levels, const 
         record["origin"] = Position(level, level.start, maze::kFloorTop);
         record["destination"] = Position(level, level.destination, maze::kFloorTop);
         record["stars"] = nlohmann::ordered_json::array();
-        for (GridCell star : level.stars)
-            record["stars"].push_back(Position(level, star, maze::kStarHeight));
+        for (GridCell star : level.stars) record["stars"].push_back(Position(level, star, maze::kStarHeight));
         table.push_back(std::move(record));
     }
     return table;

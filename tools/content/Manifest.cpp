@@ -83,8 +83,8 @@ Manifest ReadManifest(std::string_view text, const fs::path& file) {
         auto entry = std::find_if(manifest.hotres.begin(), manifest.hotres.end(),
                                   [&](const ManifestEntry& e) { return e.name == it.key(); });
         if (entry == manifest.hotres.end())
-            fail("hotsha256", fmt::format("\"hotsha256\" names \"{}\", which \"hotres\" does not list",
-                                          Printable(it.key())));
+            fail("hotsha256",
+                 fmt::format("\"hotsha256\" names \"{}\", which \"hotres\" does not list", Printable(it.key())));
         if (!IsLowerHexDigest(it.value()))
             fail("hotsha256", fmt::format("the digest of \"{}\" must be 64 lowercase hex digits", Printable(it.key())));
         entry->sha256 = it.value().get<std::string>();
@@ -117,9 +117,9 @@ fs::path FindManifestFolder(const fs::path& dir, std::string_view product) {
     if (fs::is_regular_file(dir / "game.json", ec)) return dir;
     fs::path release = dir / ReleaseFolder(product);
     if (fs::is_regular_file(release / "game.json", ec)) return release;
-    throw ContentError(dir, 0,
-                       fmt::format("no game.json here nor in {}: not a packaged folder or release root",
-                                   ReleaseFolder(product)));
+    throw ContentError(
+        dir, 0,
+        fmt::format("no game.json here nor in {}: not a packaged folder or release root", ReleaseFolder(product)));
 }
 
 } // namespace tw::content

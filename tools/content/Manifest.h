@@ -2,9 +2,9 @@
 // deterministically, and the folder layouts that hold it (packaged folder, release root).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 

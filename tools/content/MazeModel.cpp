@@ -31,20 +31,12 @@ constexpr float kGridShade = 0.86f;
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
-Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Maze (left-handed game) coordinates to glTF's right-handed ones.
-Vec3 ToGltf(Vec3 v) {
-    return {v.x, v.y, -v.z};
-}
+Vec3 ToGltf(Vec3 v) { return {v.x, v.y, -v.z}; }
 
 using Corners = std::array<Vec3, 4>; // of a planar quad, in order around its edge
 using Shades = std::array<float, 4>; // grey vertex colour per corner
@@ -79,8 +71,7 @@ public:
     // A planar quad given by its corners in order around its edge, in maze coordinates, facing `outward`.
     void Quad(const Corners& corners, Vec3 outward, const Shades& shade) {
         Vec3 p[4], n = ToGltf(outward);
-        for (int i = 0; i < 4; ++i)
-            p[i] = ToGltf(corners[i]);
+        for (int i = 0; i < 4; ++i) p[i] = ToGltf(corners[i]);
         // Counter-clockwise seen from the front in glTF space, whichever way round the corners came.
         int order[4] = {0, 1, 2, 3};
         if (Dot(Cross(p[1] - p[0], p[2] - p[0]), n) < 0) std::swap(order[1], order[3]);
@@ -90,8 +81,7 @@ public:
             Push(normals_, n);
             Push(colours_, {shade[i], shade[i], shade[i]});
         }
-        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices_.push_back(base + k);
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + k);
     }
     void Quad(const Corners& corners, Vec3 outward, float shade = 1.f) {
         Quad(corners, outward, Shades{shade, shade, shade, shade});
@@ -131,9 +121,7 @@ struct Rgb {
     float r, g, b;
 };
 
-float SrgbToLinear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
+float SrgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
 // "#rrggbb" in sRGB to linear factors, rounded so the JSON stays short.
 Rgb Linear(std::string_view hex) {
@@ -214,8 +202,7 @@ public:
 
 private:
     int AddView(const void* data, size_t size, int target) {
-        while (bin_.size() % 4)
-            bin_.push_back(0);
+        while (bin_.size() % 4) bin_.push_back(0);
         tinygltf::BufferView view;
         view.buffer = 0;
         view.byteOffset = bin_.size();
@@ -316,8 +303,7 @@ private:
         std::vector<std::vector<bool>> cells(static_cast<size_t>(level_.rowCount()),
                                              std::vector<bool>(static_cast<size_t>(level_.columns)));
         for (int r = 0; r < level_.rowCount(); ++r)
-            for (int c = 0; c < level_.columns; ++c)
-                cells[r][c] = pred(r, c);
+            for (int c = 0; c < level_.columns; ++c) cells[r][c] = pred(r, c);
         int k = 0;
         for (const CellRect& rect : MergeCells(cells)) {
             Box first = CellBox(rect.row, rect.column, y0, y1);
@@ -418,14 +404,10 @@ private:
         float x0 = cell.min.x - offset, x1 = cell.max.x + offset, z0 = cell.min.z - offset, z1 = cell.max.z + offset;
         float y0 = cell.min.y, y1 = cell.max.y;
         switch (side) {
-        case kNorth:
-            return {{{x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}}};
-        case kSouth:
-            return {{{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}};
-        case kWest:
-            return {{{x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}}};
-        case kEast:
-            break;
+        case kNorth: return {{{x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}}};
+        case kSouth: return {{{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}};
+        case kWest: return {{{x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}}};
+        case kEast: break;
         }
         return {{{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}};
     }
@@ -435,18 +417,10 @@ private:
     static Corners EdgeBand(const Box& cell, Side side, float inside, float outside, float y) {
         float x0 = cell.min.x, x1 = cell.max.x, z0 = cell.min.z, z1 = cell.max.z;
         switch (side) {
-        case kNorth:
-            z0 = z1 - inside, z1 += outside;
-            break;
-        case kSouth:
-            z1 = z0 + inside, z0 -= outside;
-            break;
-        case kWest:
-            x1 = x0 + inside, x0 -= outside;
-            break;
-        case kEast:
-            x0 = x1 - inside, x1 += outside;
-            break;
+        case kNorth: z0 = z1 - inside, z1 += outside; break;
+        case kSouth: z1 = z0 + inside, z0 -= outside; break;
+        case kWest: x1 = x0 + inside, x0 -= outside; break;
+        case kEast: x0 = x1 - inside, x1 += outside; break;
         }
         return {{{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}};
     }
@@ -462,14 +436,11 @@ private:
 
 } // namespace
 
-double Decimal(float value) {
-    return std::stod(fmt::format("{}", value));
-}
+double Decimal(float value) { return std::stod(fmt::format("{}", value)); }
 
 std::vector<CellRect> MergeCells(const std::vector<std::vector<bool>>& cells) {
     std::vector<std::vector<bool>> taken(cells.size());
-    for (size_t r = 0; r < cells.size(); ++r)
-        taken[r].assign(cells[r].size(), false);
+    for (size_t r = 0; r < cells.size(); ++r) taken[r].assign(cells[r].size(), false);
     auto free = [&](size_t r, size_t c) {
         return r < cells.size() && c < cells[r].size() && cells[r][c] && !taken[r][c];
     };
@@ -479,17 +450,14 @@ std::vector<CellRect> MergeCells(const std::vector<std::vector<bool>>& cells) {
         for (size_t c = 0; c < cells[r].size(); ++c) {
             if (!free(r, c)) continue;
             size_t width = 1, height = 1;
-            while (free(r, c + width))
-                ++width;
+            while (free(r, c + width)) ++width;
             for (;; ++height) {
                 bool rowFree = true;
-                for (size_t k = 0; k < width && rowFree; ++k)
-                    rowFree = free(r + height, c + k);
+                for (size_t k = 0; k < width && rowFree; ++k) rowFree = free(r + height, c + k);
                 if (!rowFree) break;
             }
             for (size_t dr = 0; dr < height; ++dr)
-                for (size_t dc = 0; dc < width; ++dc)
-                    taken[r + dr][c + dc] = true;
+                for (size_t dc = 0; dc < width; ++dc) taken[r + dr][c + dc] = true;
             rects.push_back(
                 {static_cast<int>(r), static_cast<int>(c), static_cast<int>(height), static_cast<int>(width)});
         }

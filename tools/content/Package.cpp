@@ -140,8 +140,7 @@ Bytes WritePackage(const std::vector<PackageAsset>& assets) {
 namespace {
 
 // Calls `each(archive, index, stat)` for every entry in stored order; throws ContentError when the bytes are not a zip.
-template <typename Each>
-void ForEachEntry(const Bytes& package, Each each) {
+template <typename Each> void ForEachEntry(const Bytes& package, Each each) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);

@@ -16,8 +16,7 @@ constexpr unsigned kMaxBuildThreads = 8;
 
 // Calls `work(i)` for every i below `count`, spread over the cores; returns when all are done. The exception of
 // the lowest i that threw is rethrown, as a loop in order would have met it first.
-template <class Work>
-void ForEachInParallel(size_t count, Work&& work) {
+template <class Work> void ForEachInParallel(size_t count, Work&& work) {
     const size_t threads =
         std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBuildThreads));
     std::vector<std::exception_ptr> errors(count);

@@ -49,8 +49,7 @@ int HighestPublished(const std::map<std::string, Bytes>& release, const std::map
             continue;
         try {
             highest = std::max(highest, std::stoi(path.substr(1, slash - 1)));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     for (const auto& [hot, manifest] : history)
         if (const ManifestEntry* e = manifest.Find(name)) highest = std::max(highest, e->version);
@@ -64,14 +63,18 @@ void CheckOutput(const PublishOptions& options, const Manifest& previous, const 
     std::error_code ec;
     const std::string force = "; add --force to publish there all the same";
     if (fs::is_regular_file(options.out / "game.json", ec))
-        throw ContentError(options.out, 0, "this is a packaged data folder (game.json at its root), not a release "
-                                           "root" + force);
+        throw ContentError(options.out, 0,
+                           "this is a packaged data folder (game.json at its root), not a release "
+                           "root" +
+                               force);
     if (!fs::is_regular_file(folder / "game.json", ec)) {
         for (auto it = fs::directory_iterator(options.out / "game", ec); !ec && it != fs::end(it); it.increment(ec))
             if (fs::is_regular_file(it->path() / "res/zh_window/game.json"))
-                throw ContentError(options.out, 0, fmt::format("holds the release of product \"{}\", not of \"{}\" "
-                                                               "(--product)", it->path().filename().string(),
-                                                               options.product) + force);
+                throw ContentError(options.out, 0,
+                                   fmt::format("holds the release of product \"{}\", not of \"{}\" "
+                                               "(--product)",
+                                               it->path().filename().string(), options.product) +
+                                       force);
         return;
     }
     for (const ManifestEntry& e : previous.hotres) {
@@ -82,9 +85,11 @@ void CheckOutput(const PublishOptions& options, const Manifest& previous, const 
         if (expected.empty() && fs::is_regular_file(previousFolder / path, ec))
             expected = DigestOf(ReadFileBytes(previousFolder / path));
         if (!expected.empty() && DigestOf(held->second) != expected)
-            throw ContentError(folder / path, 0, fmt::format("the output's release holds other bytes here than the "
-                                                             "previous release ({}) lists: it is of another lineage",
-                                                             previousFolder.string()) + force);
+            throw ContentError(folder / path, 0,
+                               fmt::format("the output's release holds other bytes here than the "
+                                           "previous release ({}) lists: it is of another lineage",
+                                           previousFolder.string()) +
+                                   force);
     }
 }
 
@@ -155,28 +160,36 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
                 // Players may hold the damaged bytes under the old version: a new version replaces them.
                 if (same && !old->sha256.empty() && DigestOf(oldBytes) != old->sha256) {
                     result.warnings.push_back(fmt::format("{}: does not match its SHA-256 in the previous release; "
-                                                          "publishing it as changed", oldFile.string()));
+                                                          "publishing it as changed",
+                                                          oldFile.string()));
                     same = false;
                 }
             } else {
-                result.warnings.push_back(fmt::format("{}: missing from the previous release; publishing it as changed",
-                                                      oldFile.string()));
+                result.warnings.push_back(
+                    fmt::format("{}: missing from the previous release; publishing it as changed", oldFile.string()));
             }
         }
-        if (current && heldAs(current->version)) version = current->version;
-        else if (same && !takenBy(old->version)) version = old->version;
-        else if (!old && !takenBy(r.version)) version = r.version;
+        if (current && heldAs(current->version))
+            version = current->version;
+        else if (same && !takenBy(old->version))
+            version = old->version;
+        else if (!old && !takenBy(r.version))
+            version = r.version;
         else {
             // A version no earlier release of the output (nor --previous) has used for this name.
             version = std::max({old ? old->version : 0, current ? current->version : 0,
-                                HighestPublished(release, history, r.name), r.version - 1}) + 1;
+                                HighestPublished(release, history, r.name), r.version - 1}) +
+                      1;
             if (same && takenBy(old->version))
                 result.warnings.push_back(fmt::format("{}: the output already publishes other bytes under V{}; "
-                                                      "publishing these as V{}", r.name, old->version, version));
+                                                      "publishing these as V{}",
+                                                      r.name, old->version, version));
         }
         result.manifest.hotres.push_back({r.name, version, digest});
-        if (!old) result.added.push_back(r.name);
-        else (old->version == version ? result.unchanged : result.changed).push_back(r.name);
+        if (!old)
+            result.added.push_back(r.name);
+        else
+            (old->version == version ? result.unchanged : result.changed).push_back(r.name);
     }
     for (const ManifestEntry& e : previous.hotres)
         if (!result.manifest.Find(e.name)) result.removed.push_back(e.name);
@@ -188,8 +201,7 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
     result.sameAsPrevious = !hadRelease && result.added.empty() && result.changed.empty() && result.removed.empty();
     result.manifest.hotProject =
         result.sameAsPrevious ? previous.hotProject : std::max(previous.hotProject, result.before.hotProject) + 1;
-    if (options.keepReleases >= 0)
-        result.dropped = Unretained(release, history, result.manifest, options.keepReleases);
+    if (options.keepReleases >= 0) result.dropped = Unretained(release, history, result.manifest, options.keepReleases);
 
     std::vector<TreeFile> files;
     std::string text = WriteManifest(result.manifest);
@@ -221,8 +233,9 @@ PublishResult Publish(const PublishOptions& options, Progress* progress) {
 }
 
 std::string DescribePlan(const PublishResult& result) {
-    if (result.upToDate()) return fmt::format("up to date: the output already holds this release (HotProject {})\n",
-                                              result.manifest.hotProject);
+    if (result.upToDate())
+        return fmt::format("up to date: the output already holds this release (HotProject {})\n",
+                           result.manifest.hotProject);
     const std::map<std::string, Bytes>& planned = result.planned;
     ResourceReader after = [&planned](const std::string& name, int) -> std::optional<Bytes> {
         auto it = planned.find(name);

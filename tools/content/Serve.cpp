@@ -27,9 +27,9 @@ struct FaultNameRow {
     Fault fault;
     std::string_view name;
 };
-constexpr FaultNameRow kFaultNames[] = {{Fault::None, "none"},          {Fault::NotFound, "404"},
-                                        {Fault::ServerError, "500"},    {Fault::Truncate, "truncate"},
-                                        {Fault::Garbage, "garbage"},    {Fault::Hang, "hang"}};
+constexpr FaultNameRow kFaultNames[] = {{Fault::None, "none"},       {Fault::NotFound, "404"},
+                                        {Fault::ServerError, "500"}, {Fault::Truncate, "truncate"},
+                                        {Fault::Garbage, "garbage"}, {Fault::Hang, "hang"}};
 
 std::string ContentType(const fs::path& file) {
     return file.extension() == ".json" ? "application/json" : "application/octet-stream";
@@ -101,8 +101,14 @@ struct ContentServer::Impl {
         Fault fault = FaultFor(req.path);
         if (fault != Fault::None) res.set_header(kFaultHeader, std::string(FaultName(fault)));
         switch (fault) {
-        case Fault::NotFound: res.status = 404; res.set_content("not found\n", "text/plain"); return;
-        case Fault::ServerError: res.status = 500; res.set_content("internal server error\n", "text/plain"); return;
+        case Fault::NotFound:
+            res.status = 404;
+            res.set_content("not found\n", "text/plain");
+            return;
+        case Fault::ServerError:
+            res.status = 500;
+            res.set_content("internal server error\n", "text/plain");
+            return;
         case Fault::Hang:
             Wait(options.hangMs);
             res.status = 504;
@@ -156,7 +162,7 @@ int ContentServer::Start() {
     impl.server.Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); });
     impl.server.set_logger([&impl](const httplib::Request& req, const httplib::Response& res) {
         std::string size = res.body.empty() && res.has_header("Content-Length") ? res.get_header_value("Content-Length")
-                                                                                 : std::to_string(res.body.size());
+                                                                                : std::to_string(res.body.size());
         std::string fault = res.has_header(kFaultHeader) ? " fault=" + res.get_header_value(kFaultHeader) : "";
         impl.Log(fmt::format("{} {} {} {} {} bytes{}", req.remote_addr, req.method, req.path, res.status, size, fault));
     });
@@ -177,11 +183,11 @@ int ContentServer::Start() {
     const char* host = "127.0.0.1";
     impl.port = impl.options.port == 0 ? impl.server.bind_to_any_port(host)
                                        : (impl.server.bind_to_port(host, impl.options.port) ? impl.options.port : -1);
-    if (impl.port <= 0)
-        throw ContentError(fmt::format("cannot listen on {}:{}", host, impl.options.port));
+    if (impl.port <= 0) throw ContentError(fmt::format("cannot listen on {}:{}", host, impl.options.port));
     impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
     // stop() is ignored until the loop runs; wait for it so an early Stop cannot leave the thread serving.
-    for (int i = 0; i < 5000 && !impl.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !impl.server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return impl.port;
 }
 

@@ -19,12 +19,12 @@ std::string_view FaultName(Fault fault);
 
 struct ServeOptions {
     std::filesystem::path root;
-    int port = 0;     // 0: any free port
+    int port = 0;      // 0: any free port
     int latencyMs = 0; // added before every answer
     Fault fault = Fault::None;
-    std::string faultPath; // the fault hits only paths containing this; empty: every path
-    int faultTimes = 0;    // the fault hits only the first N matching requests; 0: all of them
-    int hangMs = 10000;    // a hung request is answered 504 after this long (or when the server stops)
+    std::string faultPath;    // the fault hits only paths containing this; empty: every path
+    int faultTimes = 0;       // the fault hits only the first N matching requests; 0: all of them
+    int hangMs = 10000;       // a hung request is answered 504 after this long (or when the server stops)
     int keepAliveSeconds = 5; // an idle kept-alive connection is closed after this long (and Stop waits for it)
     std::function<void(const std::string&)> log;
 };

@@ -129,9 +129,7 @@ double Envelope(const Voice& v, double t) {
     return std::exp(-(t - v.hold) / v.decay);
 }
 
-double OnePoleCoefficient(double cutoff) {
-    return 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate);
-}
+double OnePoleCoefficient(double cutoff) { return 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate); }
 
 void AddVoice(const Voice& v, std::vector<double>& mix) {
     size_t first = static_cast<size_t>(std::lround(v.start * kSampleRate));
@@ -191,9 +189,7 @@ void PutLe(Bytes& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutTag(Bytes& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+void PutTag(Bytes& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 } // namespace
 

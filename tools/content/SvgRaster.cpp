@@ -24,7 +24,8 @@ namespace {
 struct Pipe {
     int fd[2] = {-1, -1};
     Pipe() {
-        if (::pipe2(fd, O_CLOEXEC) != 0) throw ContentError(fmt::format("cannot create a pipe: {}", std::strerror(errno)));
+        if (::pipe2(fd, O_CLOEXEC) != 0)
+            throw ContentError(fmt::format("cannot create a pipe: {}", std::strerror(errno)));
     }
     ~Pipe() {
         closeEnd(0);
@@ -91,8 +92,7 @@ ChildOutput RunChild(const std::vector<std::string>& args, const std::filesystem
             }
         }
     }
-    while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {}
     return result;
 }
 
@@ -107,18 +107,18 @@ void WriteToBytes(void* context, void* data, int size) {
 Image RasteriseSvg(const std::filesystem::path& svg, int width, int height, const std::string& program) {
     if (width <= 0 || height <= 0)
         throw ContentError(svg, 0, fmt::format("cannot rasterise at {}x{} pixels", width, height));
-    ChildOutput child = RunChild({program, "--format=png", fmt::format("--width={}", width),
-                                  fmt::format("--height={}", height), svg.string()},
-                                 svg);
+    ChildOutput child = RunChild(
+        {program, "--format=png", fmt::format("--width={}", width), fmt::format("--height={}", height), svg.string()},
+        svg);
     if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
         std::string detail = child.err.substr(0, child.err.find_last_not_of("\n ") + 1);
         throw ContentError(svg, 0, fmt::format("{} failed{}{}", program, detail.empty() ? "" : ": ", detail));
     }
     Image image = DecodePng(child.out, svg.string());
     if (image.width != width || image.height != height)
-        throw ContentError(svg, 0,
-                           fmt::format("{} gave {}x{} pixels instead of {}x{}", program, image.width, image.height,
-                                       width, height));
+        throw ContentError(
+            svg, 0,
+            fmt::format("{} gave {}x{} pixels instead of {}x{}", program, image.width, image.height, width, height));
     return image;
 }
 
@@ -131,14 +131,17 @@ PixelSize SvgPixelSize(std::string_view svgText) {
     std::string element = tag.str();
     std::smatch sw, sh;
     if (!std::regex_search(element, sw, width) || !std::regex_search(element, sh, height)) return {};
-    return {static_cast<int>(std::lround(std::stod(sw[1].str()))), static_cast<int>(std::lround(std::stod(sh[1].str())))};
+    return {static_cast<int>(std::lround(std::stod(sw[1].str()))),
+            static_cast<int>(std::lround(std::stod(sh[1].str())))};
 }
 
 Image DecodePng(const Bytes& png, const std::string& what) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = png.empty() ? nullptr
-                                : stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
-    if (!data) throw ContentError(fmt::format("{}: not a PNG image ({})", what, png.empty() ? "no bytes" : stbi_failure_reason()));
+    stbi_uc* data =
+        png.empty() ? nullptr : stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+    if (!data)
+        throw ContentError(
+            fmt::format("{}: not a PNG image ({})", what, png.empty() ? "no bytes" : stbi_failure_reason()));
     Image image{w, h, Bytes(data, data + static_cast<size_t>(w) * h * 4)};
     stbi_image_free(data);
     return image;

@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     } catch (const ContentError& e) {
-        std::cerr << (e.location().empty() ? std::string("tiltwise-content: ") : e.location()) << "error: "
-                  << e.message() << '\n';
+        std::cerr << (e.location().empty() ? std::string("tiltwise-content: ") : e.location())
+                  << "error: " << e.message() << '\n';
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "tiltwise-content: error: " << e.what() << '\n';

@@ -49,7 +49,9 @@ std::map<std::string, std::shared_ptr<AudioClip>>& library() {
 }
 } // namespace
 
-void AudioClipLibrary::Add(const std::string& name, std::shared_ptr<AudioClip> clip) { library()[name] = std::move(clip); }
+void AudioClipLibrary::Add(const std::string& name, std::shared_ptr<AudioClip> clip) {
+    library()[name] = std::move(clip);
+}
 
 std::shared_ptr<AudioClip> AudioClipLibrary::Find(const std::string& name) {
     auto it = library().find(name);

@@ -57,8 +57,7 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmData& out, std::string& erro
 // A clip is held decoded in memory: 64 Mi samples is a little over 10 minutes of 48 kHz stereo, far past any
 // sound or music track, and a stream that decodes to more is refused.
 constexpr size_t kMaxOggSamples = size_t{64} << 20;
-bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& error,
-               size_t maxSamples = kMaxOggSamples);
+bool DecodeOgg(const uint8_t* data, size_t size, PcmData& out, std::string& error, size_t maxSamples = kMaxOggSamples);
 
 // Clips by name, for templates whose audio sources name their clip (the sound package fills it).
 class AudioClipLibrary {

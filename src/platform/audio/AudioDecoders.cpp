@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -47,7 +47,7 @@ int16_t sample(const uint8_t* p, int bits, bool isFloat) {
     switch (bits) {
     case 8: return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256); // 8-bit WAV is unsigned
     case 16: return static_cast<int16_t>(u16(p));
-    case 24: return static_cast<int16_t>(u16(p + 1));                          // keep the top 16 bits
+    case 24: return static_cast<int16_t>(u16(p + 1)); // keep the top 16 bits
     default: return static_cast<int16_t>(u16(p + 2));
     }
 }

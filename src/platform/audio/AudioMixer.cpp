@@ -40,7 +40,8 @@ std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name) {
     return m;
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(const std::string& name, std::shared_ptr<AudioMixerGroup> parent) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(const std::string& name,
+                                                      std::shared_ptr<AudioMixerGroup> parent) {
     if (!parent) parent = master();
     if (std::find(groups_.begin(), groups_.end(), parent) == groups_.end()) {
         Log::Error("Audio mixer " + name_ + ": group " + name + " needs a parent of the same mixer");
@@ -100,7 +101,8 @@ std::vector<std::string> AudioMixer::exposedParameters() const {
 
 namespace {
 
-bool addGroups(AudioMixer& mixer, const Json& node, const std::shared_ptr<AudioMixerGroup>& parent, std::string* error) {
+bool addGroups(AudioMixer& mixer, const Json& node, const std::shared_ptr<AudioMixerGroup>& parent,
+               std::string* error) {
     const Json* name = FindMember(node, "name");
     if (!node.is_object() || !name || !name->is_string()) {
         if (error) *error = "a group needs a name";

@@ -58,7 +58,8 @@ public:
     const std::string& name() const { return name_; }
     const std::shared_ptr<AudioMixerGroup>& master() const { return groups_.front(); }
     // A new group under `parent` (the master when null; it must belong to this mixer).
-    std::shared_ptr<AudioMixerGroup> AddGroup(const std::string& name, std::shared_ptr<AudioMixerGroup> parent = nullptr);
+    std::shared_ptr<AudioMixerGroup> AddGroup(const std::string& name,
+                                              std::shared_ptr<AudioMixerGroup> parent = nullptr);
     // By path from the master ("Master/Music") or, failing that, by a group's own name; null when none.
     std::shared_ptr<AudioMixerGroup> FindGroup(const std::string& path) const;
     const std::vector<std::shared_ptr<AudioMixerGroup>>& groups() const { return groups_; }

@@ -101,7 +101,8 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
             Log::Warning("Audio: OpenAL has no loopback device; sounds are silent");
             return nullptr;
         }
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         d->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         d->device = open ? open(nullptr) : nullptr;
         if (!d->device || !d->render) {
@@ -109,9 +110,17 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
             return nullptr;
         }
         // Plain stereo: no head-related filtering, no limiter, so what is rendered is the mix itself.
-        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                ALC_FREQUENCY, frequency, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT,
-                                ALC_FALSE, 0};
+        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                ALC_STEREO_SOFT,
+                                ALC_FORMAT_TYPE_SOFT,
+                                ALC_FLOAT_SOFT,
+                                ALC_FREQUENCY,
+                                frequency,
+                                ALC_HRTF_SOFT,
+                                ALC_FALSE,
+                                ALC_OUTPUT_LIMITER_SOFT,
+                                ALC_FALSE,
+                                0};
         d->context = alcCreateContext(d->device, attrs);
     } else {
         d->device = alcOpenDevice(nullptr);
@@ -122,7 +131,8 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
         d->context = alcCreateContext(d->device, nullptr);
     }
     if (!d->context || !alcMakeContextCurrent(d->context)) {
-        Log::Warning(fmt::format("Audio: cannot start OpenAL (error {:#x}); sounds are silent", alcGetError(d->device)));
+        Log::Warning(
+            fmt::format("Audio: cannot start OpenAL (error {:#x}); sounds are silent", alcGetError(d->device)));
         return nullptr;
     }
     ALCint rate = 0;
@@ -188,8 +198,10 @@ void AudioSystem::stop(AudioSource& s) { releaseVoice(s); }
 
 void AudioSystem::setPaused(AudioSource& s, bool paused) {
     if (!device_ || !s.voice_) return;
-    if (paused) alSourcePause(s.voice_);
-    else alSourcePlay(s.voice_);
+    if (paused)
+        alSourcePause(s.voice_);
+    else
+        alSourcePlay(s.voice_);
 }
 
 void AudioSystem::apply(AudioSource& s) {

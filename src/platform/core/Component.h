@@ -68,9 +68,9 @@ private:
     bool destroying_ = false;
     static constexpr uint64_t kNoSeq = ~uint64_t(0);
     static constexpr unsigned PhaseBit(int phase) { return 1u << phase; }
-    uint64_t seq_ = kNoSeq;  // creation order in the world; kNoSeq while not in it
-    unsigned phases_ = 0;    // the world's phase lists it is in
-    unsigned lacks_ = 0;     // the per-frame hooks found to be the empty defaults
+    uint64_t seq_ = kNoSeq; // creation order in the world; kNoSeq while not in it
+    unsigned phases_ = 0;   // the world's phase lists it is in
+    unsigned lacks_ = 0;    // the per-frame hooks found to be the empty defaults
     RoutineList routines_;
 };
 

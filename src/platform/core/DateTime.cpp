@@ -13,8 +13,14 @@ DateTime DateTime::Now() {
     std::timespec_get(&now, TIME_UTC);
     std::tm tm{};
     localtime_r(&now.tv_sec, &tm);
-    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                    static_cast<int>(now.tv_nsec / 100), static_cast<int>(tm.tm_gmtoff / 60)};
+    return DateTime{tm.tm_year + 1900,
+                    tm.tm_mon + 1,
+                    tm.tm_mday,
+                    tm.tm_hour,
+                    tm.tm_min,
+                    tm.tm_sec,
+                    static_cast<int>(now.tv_nsec / 100),
+                    static_cast<int>(tm.tm_gmtoff / 60)};
 }
 
 namespace {

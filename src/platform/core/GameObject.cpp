@@ -155,8 +155,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     ++structureVersion;
     parent_ = newParent;
     Scene* scene = newParent ? newParent->scene_ : scene_;
-    if (newParent) newParent->children_.push_back(std::move(self));
-    else scene->roots_.push_back(std::move(self));
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else
+        scene->roots_.push_back(std::move(self));
     setSceneRecursive(*this, scene, [](GameObject& o, Scene* s) { o.scene_ = s; });
     refreshActiveInHierarchy();
     if (worldPositionStays) {
@@ -202,7 +204,6 @@ void Destroy(Component* component) {
     if (!component || component->destroying_) return;
     World::Get().pendingComponents_.push_back(component);
 }
-
 
 void DestroyImmediate(Component* c) {
     if (!c || !c->gameObject_) return;

@@ -34,8 +34,7 @@ private:
 
 // A reference that turns null when its object is destroyed. Anything that may outlive the object it
 // points at (a suspended task, a field of another object) holds one of these instead of a raw pointer.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}

@@ -174,8 +174,8 @@ GameObject* Template::Instantiate(const TemplatePtr& node, GameObject* parent) {
                     } catch (const TemplateError&) {
                         throw;
                     } catch (const std::exception& e) {
-                        throw TemplateError(node->source + ": " + p.object->name() + "/" + spec.type + "." +
-                                            it.key() + ": " + e.what());
+                        throw TemplateError(node->source + ": " + p.object->name() + "/" + spec.type + "." + it.key() +
+                                            ": " + e.what());
                     }
                 }
             }

@@ -62,13 +62,11 @@ private:
 };
 
 // Converts a field's JSON to a value. Specialise for types that templates set.
-template <class T, class = void>
-struct FieldCodec {
+template <class T, class = void> struct FieldCodec {
     static void Read(const Json& j, T& out, const BindContext&) { ReadJsonValue(j, out); }
 };
 
-template <class T>
-struct FieldCodec<Ref<T>> {
+template <class T> struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, const BindContext& ctx) {
         GameObject* target = ctx.ResolveObject(j);
         if (!target) {
@@ -85,18 +83,15 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-template <>
-struct FieldCodec<TemplatePtr> {
+template <> struct FieldCodec<TemplatePtr> {
     static void Read(const Json& j, TemplatePtr& out, const BindContext& ctx);
 };
 
-template <class C>
-class FieldTable {
+template <class C> class FieldTable {
 public:
     using Setter = std::function<void(C&, const Json&, const BindContext&)>;
 
-    template <class M>
-    FieldTable& field(const std::string& name, M C::*member) {
+    template <class M> FieldTable& field(const std::string& name, M C::*member) {
         setters_[name] = [member](C& c, const Json& j, const BindContext& ctx) {
             FieldCodec<M>::Read(j, c.*member, ctx);
         };
@@ -117,10 +112,9 @@ public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     using Binder = std::function<void(Component&, const std::string&, const Json&, const BindContext&)>;
 
-    template <class C>
-    static void Add(const std::string& typeName) {
+    template <class C> static void Add(const std::string& typeName) {
         auto table = std::make_shared<FieldTable<C>>();
-        if constexpr (requires(FieldTable<C>& t) { C::Fields(t); }) C::Fields(*table);
+        if constexpr (requires(FieldTable<C> & t) { C::Fields(t); }) C::Fields(*table);
         Entry e;
         e.factory = [] { return std::unique_ptr<Component>(new C()); };
         e.bind = [table, typeName](Component& comp, const std::string& field, const Json& value,

@@ -34,11 +34,14 @@ void World::sync(Component* c) {
     if (c->seq_ == Component::kNoSeq) return;
     const bool live = !c->destroying_ && c->isActiveAndEnabled();
     for (int p = 0; p < PhaseCount; ++p) {
-        const bool want = live && (p == StartPhase ? !c->started_ : c->started_ && !(c->lacks_ & Component::PhaseBit(p)));
+        const bool want =
+            live && (p == StartPhase ? !c->started_ : c->started_ && !(c->lacks_ & Component::PhaseBit(p)));
         const bool has = c->phases_ & Component::PhaseBit(p);
         if (want == has) continue;
-        if (want) insert(lists_[p], c);
-        else erase(lists_[p], c);
+        if (want)
+            insert(lists_[p], c);
+        else
+            erase(lists_[p], c);
         c->phases_ ^= Component::PhaseBit(p);
     }
 }
@@ -74,8 +77,7 @@ void World::compact(PhaseList& list) {
     list.holes = 0;
 }
 
-template <class F>
-void World::each(Phase phase, F&& f) {
+template <class F> void World::each(Phase phase, F&& f) {
     PhaseList& list = lists_[phase];
     // Components added during the walk wait for the next phase.
     const uint64_t limit = nextSeq_;
@@ -128,7 +130,8 @@ void World::runGUI() {
     each(GUIPhase, [](Component* c) { Guard(c->name(), [c] { c->OnGUI(); }); });
 }
 void World::broadcastFocus(bool hasFocus) {
-    each(FocusPhase, [hasFocus](Component* c) { Guard(c->name(), [c, hasFocus] { c->OnApplicationFocus(hasFocus); }); });
+    each(FocusPhase,
+         [hasFocus](Component* c) { Guard(c->name(), [c, hasFocus] { c->OnApplicationFocus(hasFocus); }); });
 }
 
 void World::flushDestroyed() {

@@ -39,8 +39,7 @@ public:
     int componentCount() const;
 
     // Runs a hook; an exception is logged at error level with the object's name and the frame goes on.
-    template <class F>
-    static void Guard(const std::string& objectName, F&& hook) {
+    template <class F> static void Guard(const std::string& objectName, F&& hook) {
         try {
             hook();
         } catch (const std::exception& e) {
@@ -76,8 +75,7 @@ private:
     void insert(PhaseList& list, Component* c);
     void erase(PhaseList& list, Component* c);
     void compact(PhaseList& list);
-    template <class F>
-    void each(Phase phase, F&& f);
+    template <class F> void each(Phase phase, F&& f);
     void forgetPending(GameObject* o) {
         for (auto*& p : pendingObjects_)
             if (p == o) p = nullptr;

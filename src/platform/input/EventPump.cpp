@@ -24,9 +24,9 @@ int EventPump::addListener(Listener listener) {
 }
 
 void EventPump::removeListener(int handle) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [handle](const auto& l) { return l.first == handle; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [handle](const auto& l) { return l.first == handle; }),
+        listeners_.end());
 }
 
 void EventPump::pollEvents() {
@@ -64,8 +64,7 @@ void EventPump::dispatch(const InputEvent& e) {
     case InputEventType::DidEnterForeground:
         if (engine) engine->setFocus(true);
         break;
-    default:
-        break;
+    default: break;
     }
     // A listener may add or remove listeners while it runs; go over a copy.
     auto listeners = listeners_;

@@ -75,8 +75,8 @@ void GestureRecognizer::Process(const std::vector<Touch>& touches, double now) {
     }
     const int down = static_cast<int>(std::count_if(touches.begin(), touches.end(), isDown));
     if (!active_) {
-        const bool began = std::any_of(touches.begin(), touches.end(),
-                                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
+        const bool began =
+            std::any_of(touches.begin(), touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
         if (!began || down < minFingers || down > maxFingers) return;
         std::vector<Touch> tracked;
         for (const Touch& t : touches)
@@ -122,8 +122,8 @@ void TapGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, do
         return;
     }
     if (!AllEnded(tracked)) return;
-    const bool canceled = std::any_of(tracked.begin(), tracked.end(),
-                                      [](const Touch& t) { return t.phase == TouchPhase::Canceled; });
+    const bool canceled =
+        std::any_of(tracked.begin(), tracked.end(), [](const Touch& t) { return t.phase == TouchPhase::Canceled; });
     SetState(canceled || tracked.empty() ? GestureState::Failed : GestureState::Recognized);
 }
 
@@ -182,14 +182,17 @@ void PanGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, do
     previous_ = position_;
     previousCount_ = count;
     if (state() == GestureState::Ready) {
-        if (!ended && glm::distance(position_, startPosition_) > ToPixels(moveThreshold)) SetState(GestureState::Started);
+        if (!ended && glm::distance(position_, startPosition_) > ToPixels(moveThreshold))
+            SetState(GestureState::Started);
         return;
     }
     if (ended) {
         SetState(GestureState::Recognized);
     } else if (delta_ != glm::vec2(0.f)) {
-        if (state() == GestureState::Started) SetState(GestureState::InProgress);
-        else Continue();
+        if (state() == GestureState::Started)
+            SetState(GestureState::InProgress);
+        else
+            Continue();
     }
 }
 
@@ -214,8 +217,10 @@ void ScaleGesture::OnUpdate(const std::vector<Touch>& tracked, int fingersDown, 
     if (state() == GestureState::Ready) {
         if (std::fabs(gap_ - startGap_) > threshold) SetState(GestureState::Started);
     } else if (delta_ != 0.f) {
-        if (state() == GestureState::Started) SetState(GestureState::InProgress);
-        else Continue();
+        if (state() == GestureState::Started)
+            SetState(GestureState::InProgress);
+        else
+            Continue();
     }
 }
 

@@ -85,7 +85,14 @@ protected:
     void OnUpdate(const std::vector<Touch>& tracked, int fingersDown, double now) override;
 };
 
-enum SwipeDirection : unsigned { SwipeNone = 0, SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, SwipeDown = 8, SwipeAny = 15 };
+enum SwipeDirection : unsigned {
+    SwipeNone = 0,
+    SwipeRight = 1,
+    SwipeLeft = 2,
+    SwipeUp = 4,
+    SwipeDown = 8,
+    SwipeAny = 15
+};
 
 // A quick straight stroke of one finger.
 class SwipeGesture : public GestureRecognizer {

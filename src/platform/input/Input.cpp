@@ -132,8 +132,7 @@ bool applyPointer(const RawEvent& e) {
         t->touch.position = e.position;
         t->touch.phase = e.kind == RawKind::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -154,8 +153,8 @@ bool mouseButtonAsPointer(const RawEvent& e, RawEvent& pointer) {
     PointerKey key{Origin::Mouse, 0, 0};
     if (e.down) {
         // Shift + left drag steers the virtual tilt instead of touching.
-        bool steering = s.keyHeld[static_cast<int>(KeyCode::LeftShift)] ||
-                        s.keyHeld[static_cast<int>(KeyCode::RightShift)];
+        bool steering =
+            s.keyHeld[static_cast<int>(KeyCode::LeftShift)] || s.keyHeld[static_cast<int>(KeyCode::RightShift)];
         if (!s.mouseActsAsTouch || steering) return false;
         pointer = {RawKind::PointerDown, key, -1, e.position};
     } else {
@@ -279,9 +278,9 @@ void Input::SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidt
 
 void Input::BeginFrame() {
     auto& s = state();
-    s.active.erase(std::remove_if(s.active.begin(), s.active.end(),
-                                  [](const ActiveTouch& t) { return ended(t.touch.phase); }),
-                   s.active.end());
+    s.active.erase(
+        std::remove_if(s.active.begin(), s.active.end(), [](const ActiveTouch& t) { return ended(t.touch.phase); }),
+        s.active.end());
     for (auto& t : s.active) {
         t.touch.phase = TouchPhase::Stationary;
         t.touch.deltaPosition = glm::vec2(0.f);
@@ -336,11 +335,8 @@ void Input::HandleEvent(const InputEvent& ev) {
         return;
     }
     case InputEventType::WindowFocusLost:
-    case InputEventType::WillEnterBackground:
-        queue({RawKind::CancelAll});
-        return;
-    default:
-        return;
+    case InputEventType::WillEnterBackground: queue({RawKind::CancelAll}); return;
+    default: return;
     }
 }
 

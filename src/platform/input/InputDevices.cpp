@@ -42,7 +42,8 @@ void openController(int index) {
     if (SDL_GameControllerHasSensor(gc, SDL_SENSOR_GYRO))
         SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_GYRO, SDL_TRUE);
     devices().controllers.push_back(gc);
-    Log::Info(fmt::format("Input: game controller \"{}\"{}", SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "",
+    Log::Info(fmt::format("Input: game controller \"{}\"{}",
+                          SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "",
                           SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) ? " with motion sensors" : ""));
 }
 
@@ -109,8 +110,10 @@ bool InputDevices::isOpen() { return devices().open; }
 
 void InputDevices::HandleEvent(const InputEvent& e) {
     if (!devices().open) return;
-    if (e.type == InputEventType::ControllerAdded) openController(e.device);
-    else if (e.type == InputEventType::ControllerRemoved) closeController(e.device);
+    if (e.type == InputEventType::ControllerAdded)
+        openController(e.device);
+    else if (e.type == InputEventType::ControllerRemoved)
+        closeController(e.device);
 }
 
 bool InputDevices::ReadGravity(glm::vec3& gravity) {

@@ -13,8 +13,8 @@
 namespace tw {
 
 enum class InputEventType {
-    None, // nothing the engine reads
-    Quit, // the user or the system asks the app to end
+    None,        // nothing the engine reads
+    Quit,        // the user or the system asks the app to end
     Terminating, // the system ends the app now, maybe before another frame
     WillEnterBackground,
     DidEnterBackground,

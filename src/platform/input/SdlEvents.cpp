@@ -101,9 +101,9 @@ InputEvent FromSdlEvent(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (ev.button.which == SDL_TOUCH_MOUSEID) return {};
-        InputEvent e = pointer(ev.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseButtonDown
-                                                              : InputEventType::MouseButtonUp,
-                               ev.button.windowID, {float(ev.button.x), float(ev.button.y)});
+        InputEvent e =
+            pointer(ev.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseButtonDown : InputEventType::MouseButtonUp,
+                    ev.button.windowID, {float(ev.button.x), float(ev.button.y)});
         e.button = mouseButtonIndex(ev.button.button);
         return e;
     }

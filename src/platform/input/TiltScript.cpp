@@ -28,8 +28,7 @@ std::vector<std::string> tokens(std::string_view line) {
 }
 
 // Reads the whole token as a number in the C locale, whatever the process locale.
-template <class T>
-bool number(const std::string& token, T& out) {
+template <class T> bool number(const std::string& token, T& out) {
     std::istringstream in(token);
     in.imbue(std::locale::classic());
     in >> out;

@@ -28,7 +28,8 @@ glm::vec2 VirtualTiltSource::target() const {
                 key(KeyCode::UpArrow, KeyCode::W) - key(KeyCode::DownArrow, KeyCode::S));
     if (dragging_ && settings_.dragPixelsForFullTilt > 0.f)
         t += (Input::mousePosition() - dragFrom_) / settings_.dragPixelsForFullTilt;
-    if (touching_ && settings_.dragPixelsForFullTilt > 0.f) t += (touchAt_ - touchFrom_) / settings_.dragPixelsForFullTilt;
+    if (touching_ && settings_.dragPixelsForFullTilt > 0.f)
+        t += (touchAt_ - touchFrom_) / settings_.dragPixelsForFullTilt;
     t += ApplyRadialDeadZone(InputDevices::LeftStick(), settings_.stickDeadZone);
     t += InputDevices::DPad();
     return ClampToUnitDisc(t);
@@ -44,7 +45,8 @@ bool VirtualTiltSource::read(const TiltFrame& frame, TiltReading& out) {
     if (settings_.touchDrag) {
         // The first finger steers; lifting it lets the tilt spring back like the other stand-ins.
         const Touch touch = Input::GetTouch(0);
-        const bool down = Input::touchCount() > 0 && touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
+        const bool down =
+            Input::touchCount() > 0 && touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
         if (down && (!touching_ || touch.phase == TouchPhase::Began)) touchFrom_ = touch.position;
         touching_ = down;
         if (down) touchAt_ = touch.position;

@@ -66,8 +66,10 @@ std::string AppFolders::platformName() {
 }
 
 std::string AppFolders::defaultAppDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return trimSeparator(std::string(xdg)) + "/" + productName();
-    if (const char* home = std::getenv("HOME"); home && *home) return trimSeparator(std::string(home)) + "/.local/share/" + productName();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return trimSeparator(std::string(xdg)) + "/" + productName();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return trimSeparator(std::string(home)) + "/.local/share/" + productName();
     return std::filesystem::temp_directory_path().string() + "/" + productName();
 }
 

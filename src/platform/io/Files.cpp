@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <csignal>
 #include <fstream>
 #include <sys/types.h>
 #include <unistd.h>
@@ -77,8 +77,8 @@ static pid_t temporaryOwner(const std::string& name) {
     size_t dash = name.find('-', pidStart);
     if (dash == std::string::npos || dash == pidStart || dash + 1 == name.size()) return 0;
     auto digits = [&](size_t from, size_t to) {
-        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from), name.begin() + static_cast<std::ptrdiff_t>(to),
-                           [](char c) { return c >= '0' && c <= '9'; });
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                           name.begin() + static_cast<std::ptrdiff_t>(to), [](char c) { return c >= '0' && c <= '9'; });
     };
     if (!digits(pidStart, dash) || !digits(dash + 1, name.size()) || dash - pidStart > 9) return 0;
     return static_cast<pid_t>(std::stol(name.substr(pidStart, dash - pidStart)));

@@ -15,7 +15,6 @@ public:
 
 // Throws LzmaError with a clear message on a short, truncated or corrupt stream, bad properties, a
 // dictionary that needs more than `memoryLimit` bytes, or more than 64 MiB of output.
-std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size,
-                                         uint64_t memoryLimit = 256ull * 1024 * 1024);
+std::vector<uint8_t> DecompressLzmaAlone(const uint8_t* data, size_t size, uint64_t memoryLimit = 256ull * 1024 * 1024);
 
 } // namespace tw

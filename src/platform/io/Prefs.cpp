@@ -29,8 +29,10 @@ PrefsState& loaded() {
     auto text = files::ReadText(path);
     try {
         Json j = text ? ParseJson(*text) : Json();
-        if (j.is_object()) s.values = std::move(j);
-        else Log::Warning("Preferences file is not an object, starting empty: " + path);
+        if (j.is_object())
+            s.values = std::move(j);
+        else
+            Log::Warning("Preferences file is not an object, starting empty: " + path);
     } catch (const JsonError& e) {
         Log::Warning("Preferences file is damaged, starting empty: " + path + " (" + e.what() + ")");
     }

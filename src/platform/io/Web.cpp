@@ -200,8 +200,9 @@ void WebClient::poll() {
         } else if (now - r->windowStartedAt_ >= limits_.stallSeconds) {
             if (r->windowBytes_ < limits_.stallMinBytes) {
                 r->Dispose();
-                finish(*r, false, fmt::format("Request stalled: under {} bytes in {:g} s", limits_.stallMinBytes,
-                                              limits_.stallSeconds));
+                finish(*r, false,
+                       fmt::format("Request stalled: under {} bytes in {:g} s", limits_.stallMinBytes,
+                                   limits_.stallSeconds));
             } else {
                 r->windowStartedAt_ = now;
                 r->windowBytes_ = 0;

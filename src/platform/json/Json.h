@@ -27,8 +27,7 @@ public:
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // The member whose name matches `key` ignoring case (an exact match wins); nullptr if none.
-template <class J>
-const J* FindMember(const J& object, std::string_view key) {
+template <class J> const J* FindMember(const J& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     auto exact = object.find(std::string(key));
     if (exact != object.end()) return &*exact;
@@ -50,29 +49,22 @@ std::string WriteJson(const OrderedJson& value);
 //   template <> struct tw::JsonRecord<LevelXML> {
 //       static constexpr auto fields = std::make_tuple(tw::JsonField("id", &LevelXML::id), ...);
 //   };
-template <class T>
-struct JsonRecord;
+template <class T> struct JsonRecord;
 
-template <class C, class M>
-struct JsonFieldDef {
+template <class C, class M> struct JsonFieldDef {
     const char* name;
     M C::*member;
 };
-template <class C, class M>
-constexpr JsonFieldDef<C, M> JsonField(const char* name, M C::*member) {
+template <class C, class M> constexpr JsonFieldDef<C, M> JsonField(const char* name, M C::*member) {
     return {name, member};
 }
 
-template <class T, class = void>
-struct IsJsonRecord : std::false_type {};
-template <class T>
-struct IsJsonRecord<T, std::void_t<decltype(JsonRecord<T>::fields)>> : std::true_type {};
+template <class T, class = void> struct IsJsonRecord : std::false_type {};
+template <class T> struct IsJsonRecord<T, std::void_t<decltype(JsonRecord<T>::fields)>> : std::true_type {};
 
-template <class T, class J>
-void ReadJsonValue(const J& j, T& out);
+template <class T, class J> void ReadJsonValue(const J& j, T& out);
 
-template <class T, class J>
-void ReadJsonRecord(const J& j, T& out) {
+template <class T, class J> void ReadJsonRecord(const J& j, T& out) {
     if (!j.is_object()) throw JsonError("expected an object, got " + std::string(j.type_name()));
     std::apply(
         [&](auto&... field) {
@@ -85,8 +77,7 @@ void ReadJsonRecord(const J& j, T& out) {
         JsonRecord<T>::fields);
 }
 
-template <class T, class J>
-void ReadJsonValue(const J& j, T& out) {
+template <class T, class J> void ReadJsonValue(const J& j, T& out) {
     if constexpr (IsJsonRecord<T>::value) {
         ReadJsonRecord(j, out);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -103,9 +94,12 @@ void ReadJsonValue(const J& j, T& out) {
         if (!j.is_number()) throw JsonError("expected a number, got " + std::string(j.type_name()));
         out = j.template get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (j.is_null()) out.clear();
-        else if (!j.is_string()) throw JsonError("expected a string, got " + std::string(j.type_name()));
-        else out = j.template get<std::string>();
+        if (j.is_null())
+            out.clear();
+        else if (!j.is_string())
+            throw JsonError("expected a string, got " + std::string(j.type_name()));
+        else
+            out = j.template get<std::string>();
     } else if constexpr (std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec4>) {
         constexpr int n = T::length();
         static const char* names[] = {"x", "y", "z", "w"};
@@ -118,7 +112,10 @@ void ReadJsonValue(const J& j, T& out) {
         } else {
             throw JsonError("expected a vector, got " + std::string(j.type_name()));
         }
-    } else if constexpr (requires { typename T::value_type; out.push_back(std::declval<typename T::value_type>()); }) {
+    } else if constexpr (requires {
+                             typename T::value_type;
+                             out.push_back(std::declval<typename T::value_type>());
+                         }) {
         if (j.is_null()) {
             out.clear();
             return;
@@ -136,24 +133,25 @@ void ReadJsonValue(const J& j, T& out) {
 }
 
 // Reads a whole document into a typed value (record, list, vector, number...).
-template <class T, class J>
-T ReadJson(const J& j) {
+template <class T, class J> T ReadJson(const J& j) {
     T out{};
     ReadJsonValue(j, out);
     return out;
 }
 
 // Writes a record with its members in declaration order.
-template <class T>
-OrderedJson WriteJsonRecord(const T& value);
+template <class T> OrderedJson WriteJsonRecord(const T& value);
 
-template <class T>
-OrderedJson WriteJsonValue(const T& v) {
+template <class T> OrderedJson WriteJsonValue(const T& v) {
     if constexpr (IsJsonRecord<T>::value) {
         return WriteJsonRecord(v);
     } else if constexpr (std::is_same_v<T, glm::vec3>) {
         return OrderedJson{{"x", v.x}, {"y", v.y}, {"z", v.z}};
-    } else if constexpr (requires { typename T::value_type; v.begin(); } && !std::is_same_v<T, std::string>) {
+    } else if constexpr (requires {
+                             typename T::value_type;
+                             v.begin();
+                         } &&
+                         !std::is_same_v<T, std::string>) {
         OrderedJson a = OrderedJson::array();
         for (auto& e : v) a.push_back(WriteJsonValue(e));
         return a;
@@ -162,8 +160,7 @@ OrderedJson WriteJsonValue(const T& v) {
     }
 }
 
-template <class T>
-OrderedJson WriteJsonRecord(const T& value) {
+template <class T> OrderedJson WriteJsonRecord(const T& value) {
     OrderedJson o = OrderedJson::object();
     std::apply([&](auto&... field) { ((o[field.name] = WriteJsonValue(value.*(field.member))), ...); },
                JsonRecord<T>::fields);

@@ -63,12 +63,8 @@ const JavaObject& CachedJavaObject::get() {
     return object_;
 }
 
-JavaValue JavaObject::CallStatic(const std::string& method) const {
-    return CallStatic(method, {});
-}
-JavaValue JavaObject::Call(const std::string& method) const {
-    return Call(method, {});
-}
+JavaValue JavaObject::CallStatic(const std::string& method) const { return CallStatic(method, {}); }
+JavaValue JavaObject::Call(const std::string& method) const { return Call(method, {}); }
 
 JavaValue JavaObject::CallStatic(const std::string& method, const JavaArgs& args) const {
     if (!ref_) throw JavaError("static call of " + method + " on a null class handle");

@@ -6,22 +6,14 @@ namespace tw {
 
 const char* JavaValue::KindName(Kind kind) {
     switch (kind) {
-    case Kind::Null:
-        return "null";
-    case Kind::Bool:
-        return "boolean";
-    case Kind::Int:
-        return "int";
-    case Kind::Long:
-        return "long";
-    case Kind::Float:
-        return "float";
-    case Kind::Double:
-        return "double";
-    case Kind::String:
-        return "string";
-    case Kind::Object:
-        return "object";
+    case Kind::Null: return "null";
+    case Kind::Bool: return "boolean";
+    case Kind::Int: return "int";
+    case Kind::Long: return "long";
+    case Kind::Float: return "float";
+    case Kind::Double: return "double";
+    case Kind::String: return "string";
+    case Kind::Object: return "object";
     }
     return "?";
 }
@@ -40,24 +32,12 @@ std::string javaNumber(std::string text) {
 
 } // namespace
 
-bool JavaValue::asBool() const {
-    return expect<bool>(v_, Kind::Bool, kind());
-}
-int32_t JavaValue::asInt() const {
-    return expect<int32_t>(v_, Kind::Int, kind());
-}
-int64_t JavaValue::asLong() const {
-    return expect<int64_t>(v_, Kind::Long, kind());
-}
-float JavaValue::asFloat() const {
-    return expect<float>(v_, Kind::Float, kind());
-}
-double JavaValue::asDouble() const {
-    return expect<double>(v_, Kind::Double, kind());
-}
-const std::string& JavaValue::asString() const {
-    return expect<std::string>(v_, Kind::String, kind());
-}
+bool JavaValue::asBool() const { return expect<bool>(v_, Kind::Bool, kind()); }
+int32_t JavaValue::asInt() const { return expect<int32_t>(v_, Kind::Int, kind()); }
+int64_t JavaValue::asLong() const { return expect<int64_t>(v_, Kind::Long, kind()); }
+float JavaValue::asFloat() const { return expect<float>(v_, Kind::Float, kind()); }
+double JavaValue::asDouble() const { return expect<double>(v_, Kind::Double, kind()); }
+const std::string& JavaValue::asString() const { return expect<std::string>(v_, Kind::String, kind()); }
 
 std::optional<std::string> JavaValue::asOptionalString() const {
     if (isNull()) return std::nullopt;
@@ -71,22 +51,14 @@ JavaObject JavaValue::asObject() const {
 
 std::string JavaValue::describe() const {
     switch (kind()) {
-    case Kind::Null:
-        return "null";
-    case Kind::Bool:
-        return asBool() ? "true" : "false";
-    case Kind::Int:
-        return std::to_string(asInt());
-    case Kind::Long:
-        return std::to_string(asLong()) + "L";
-    case Kind::Float:
-        return javaNumber(fmt::format("{}", asFloat())) + "f";
-    case Kind::Double:
-        return javaNumber(fmt::format("{}", asDouble()));
-    case Kind::String:
-        return "\"" + asString() + "\"";
-    case Kind::Object:
-        return "<" + std::get<JavaObject>(v_).describe() + ">";
+    case Kind::Null: return "null";
+    case Kind::Bool: return asBool() ? "true" : "false";
+    case Kind::Int: return std::to_string(asInt());
+    case Kind::Long: return std::to_string(asLong()) + "L";
+    case Kind::Float: return javaNumber(fmt::format("{}", asFloat())) + "f";
+    case Kind::Double: return javaNumber(fmt::format("{}", asDouble()));
+    case Kind::String: return "\"" + asString() + "\"";
+    case Kind::Object: return "<" + std::get<JavaObject>(v_).describe() + ">";
     }
     return "?";
 }

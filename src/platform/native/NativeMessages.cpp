@@ -51,8 +51,7 @@ void deliver(const Message& m) {
     if (byMethod != state().receivers.end()) {
         // Copied: a receiver may add components to the object.
         std::vector<Component*> components;
-        for (auto& c : target->components())
-            components.push_back(c.get());
+        for (auto& c : target->components()) components.push_back(c.get());
         Ref<GameObject> alive(target);
         for (Component* c : components) {
             if (!alive) break;
@@ -97,8 +96,7 @@ void NativeMessages::Deliver() {
         std::lock_guard<std::mutex> hold(s.queueLock);
         batch.swap(s.queue);
     }
-    for (const Message& m : batch)
-        deliver(m);
+    for (const Message& m : batch) deliver(m);
 }
 
 GameObject* NativeMessages::FindActiveObject(const std::string& name) {
@@ -109,8 +107,7 @@ GameObject* NativeMessages::FindActiveObject(const std::string& name) {
     for (Scene* scene : scenes) {
         if (!scene) continue;
         bool dup = false;
-        for (Scene* s : seen)
-            dup = dup || s == scene;
+        for (Scene* s : seen) dup = dup || s == scene;
         if (dup) continue;
         seen.push_back(scene);
         for (GameObject* root : scene->GetRootGameObjects()) {

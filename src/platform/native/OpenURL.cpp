@@ -22,8 +22,6 @@ void OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Cannot open the URL: ") + SDL_GetError());
 }
 
-void SetOpenURLHandler(std::function<void(const std::string&)> h) {
-    handler() = std::move(h);
-}
+void SetOpenURLHandler(std::function<void(const std::string&)> h) { handler() = std::move(h); }
 
 } // namespace tw

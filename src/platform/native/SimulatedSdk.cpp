@@ -21,22 +21,14 @@ std::atomic<uint64_t> nextSerial{1};
 
 OrderedJson toJson(const JavaValue& v) {
     switch (v.kind()) {
-    case JavaValue::Kind::Null:
-        return nullptr;
-    case JavaValue::Kind::Bool:
-        return v.asBool();
-    case JavaValue::Kind::Int:
-        return v.asInt();
-    case JavaValue::Kind::Long:
-        return v.asLong();
-    case JavaValue::Kind::Float:
-        return v.asFloat();
-    case JavaValue::Kind::Double:
-        return v.asDouble();
-    case JavaValue::Kind::String:
-        return v.asString();
-    case JavaValue::Kind::Object:
-        return OrderedJson{{"object", v.asObject().describe()}};
+    case JavaValue::Kind::Null: return nullptr;
+    case JavaValue::Kind::Bool: return v.asBool();
+    case JavaValue::Kind::Int: return v.asInt();
+    case JavaValue::Kind::Long: return v.asLong();
+    case JavaValue::Kind::Float: return v.asFloat();
+    case JavaValue::Kind::Double: return v.asDouble();
+    case JavaValue::Kind::String: return v.asString();
+    case JavaValue::Kind::Object: return OrderedJson{{"object", v.asObject().describe()}};
     }
     return nullptr;
 }
@@ -87,8 +79,7 @@ std::string mismatch(const std::string& params, const JavaArgs& args) {
             if (a.kind() != K::Object || a.asObject().describe() != SimulatedSdk::kContextClass)
                 return bad("the application context");
             break;
-        default:
-            return "bad signature";
+        default: return "bad signature";
         }
     }
     return {};
@@ -113,9 +104,7 @@ const SimulatedSdk::Impl::SimRef* SimulatedSdk::Impl::own(const JavaObject& hand
     return ref && ref->owner == serial ? ref : nullptr;
 }
 
-double SimulatedSdk::Impl::now() const {
-    return Time::unscaledTime();
-}
+double SimulatedSdk::Impl::now() const { return Time::unscaledTime(); }
 
 void SimulatedSdk::Impl::send(double at, const std::string& object, const std::string& method,
                               std::optional<std::string> text, std::function<void(double)> then) {
@@ -177,8 +166,7 @@ void SimulatedSdk::Impl::record(const Call& c) {
     j["method"] = c.method;
     j["static"] = c.isStatic;
     OrderedJson args = OrderedJson::array();
-    for (auto& a : c.args)
-        args.push_back(toJson(a));
+    for (auto& a : c.args) args.push_back(toJson(a));
     j["args"] = std::move(args);
     j["result"] = toJson(c.result);
     if (!c.error.empty()) j["error"] = c.error;
@@ -218,13 +206,9 @@ bool SimulatedSdk::ParseBehaviour(const std::string& mode, Behaviour& out) {
     return true;
 }
 
-std::string SimulatedSdk::RecordPath() {
-    return AppFolders::appDataPath() + "/sdk_calls.jsonl";
-}
+std::string SimulatedSdk::RecordPath() { return AppFolders::appDataPath() + "/sdk_calls.jsonl"; }
 
-SimulatedSdk* SimulatedSdk::Installed() {
-    return dynamic_cast<SimulatedSdk*>(&JavaBridge::Backend());
-}
+SimulatedSdk* SimulatedSdk::Installed() { return dynamic_cast<SimulatedSdk*>(&JavaBridge::Backend()); }
 
 namespace {
 SimulatedSdk::GameNames& configuredNames() {
@@ -250,9 +234,7 @@ JavaObject SimulatedSdk::findClass(const std::string& className) {
     return h;
 }
 
-JavaObject SimulatedSdk::hostActivity() {
-    return impl_->activity;
-}
+JavaObject SimulatedSdk::hostActivity() { return impl_->activity; }
 
 JavaValue SimulatedSdk::callStatic(const JavaObject& javaClass, const std::string& method, const JavaArgs& args) {
     return impl_->invoke(javaClass, method, args, true);
@@ -280,15 +262,9 @@ void SimulatedSdk::poll() {
     }
 }
 
-const SimulatedSdk::Behaviour& SimulatedSdk::behaviour() const {
-    return impl_->behaviour;
-}
-const SimulatedSdk::Timing& SimulatedSdk::timing() const {
-    return impl_->timing;
-}
-const std::vector<SimulatedSdk::Call>& SimulatedSdk::calls() const {
-    return impl_->calls;
-}
+const SimulatedSdk::Behaviour& SimulatedSdk::behaviour() const { return impl_->behaviour; }
+const SimulatedSdk::Timing& SimulatedSdk::timing() const { return impl_->timing; }
+const std::vector<SimulatedSdk::Call>& SimulatedSdk::calls() const { return impl_->calls; }
 
 std::vector<SimulatedSdk::Call> SimulatedSdk::callsOf(const std::string& method) const {
     std::vector<Call> out;
@@ -297,16 +273,12 @@ std::vector<SimulatedSdk::Call> SimulatedSdk::callsOf(const std::string& method)
     return out;
 }
 
-void SimulatedSdk::clearCalls() {
-    impl_->calls.clear();
-}
+void SimulatedSdk::clearCalls() { impl_->calls.clear(); }
 
 void SimulatedSdk::failMethod(const std::string& method, const std::string& exception) {
     impl_->failing[method] = exception;
 }
 
-int SimulatedSdk::scheduledCount() const {
-    return static_cast<int>(impl_->pending.size());
-}
+int SimulatedSdk::scheduledCount() const { return static_cast<int>(impl_->pending.size()); }
 
 } // namespace tw

@@ -30,15 +30,9 @@ public:
     const std::string& entry() const { return entry_; }
     const std::type_index& type() const { return type_; }
 
-    template <class T>
-    bool is() const {
-        return type_ == std::type_index(typeid(T));
-    }
+    template <class T> bool is() const { return type_ == std::type_index(typeid(T)); }
     // The asset as a T, or nullptr when it is another kind.
-    template <class T>
-    std::shared_ptr<T> as() const {
-        return is<T>() ? std::static_pointer_cast<T>(value_) : nullptr;
-    }
+    template <class T> std::shared_ptr<T> as() const { return is<T>() ? std::static_pointer_cast<T>(value_) : nullptr; }
 
 private:
     std::string name_;
@@ -62,8 +56,7 @@ class AssetLoaders {
 public:
     // A loader returns the asset, or throws (or returns nullptr) when the bytes do not make one; the package
     // logs the error and gives nothing. `kind` names the asset kind in messages ("texture").
-    template <class T>
-    using Loader = std::function<std::shared_ptr<T>(const AssetSource&)>;
+    template <class T> using Loader = std::function<std::shared_ptr<T>(const AssetSource&)>;
 
     struct Entry {
         std::type_index type;
@@ -71,15 +64,13 @@ public:
         std::function<AssetPtr(const AssetSource&)> load;
     };
 
-    template <class T>
-    static Entry MakeEntry(const std::string& kind, Loader<T> load) {
+    template <class T> static Entry MakeEntry(const std::string& kind, Loader<T> load) {
         return Entry{std::type_index(typeid(T)), kind, [load = std::move(load)](const AssetSource& s) -> AssetPtr {
                          std::shared_ptr<T> made = load(s);
                          return made ? std::make_shared<const Asset>(s.name, s.entry, std::move(made)) : nullptr;
                      }};
     }
-    template <class T>
-    static void Register(const std::string& extension, const std::string& kind, Loader<T> load) {
+    template <class T> static void Register(const std::string& extension, const std::string& kind, Loader<T> load) {
         add(extension, MakeEntry<T>(kind, std::move(load)));
     }
 

@@ -75,7 +75,8 @@ bool loadImage(tinygltf::Image* image, const int index, std::string* /*err*/, st
     auto* ctx = static_cast<ImageContext*>(user);
     if (index < 0 || size <= 0) return true;
     std::string error;
-    auto texture = DecodeTexture(bytes, static_cast<size_t>(size), ctx->assetName + "_image" + std::to_string(index), &error);
+    auto texture =
+        DecodeTexture(bytes, static_cast<size_t>(size), ctx->assetName + "_image" + std::to_string(index), &error);
     if (!texture) {
         // A picture that does not decode leaves its material untextured; the model still loads.
         if (warn) *warn += "image " + std::to_string(index) + ": " + error + "\n";
@@ -120,7 +121,8 @@ AccessorView viewOf(const tinygltf::Model& m, int index, const char* what) {
     if (a.bufferView < 0) return v;
     if (static_cast<size_t>(a.bufferView) >= m.bufferViews.size()) throw ModelError(label + ": no such buffer view");
     const tinygltf::BufferView& bv = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (bv.buffer < 0 || static_cast<size_t>(bv.buffer) >= m.buffers.size()) throw ModelError(label + ": no such buffer");
+    if (bv.buffer < 0 || static_cast<size_t>(bv.buffer) >= m.buffers.size())
+        throw ModelError(label + ": no such buffer");
     const std::vector<unsigned char>& buffer = m.buffers[static_cast<size_t>(bv.buffer)].data;
     if (bv.byteOffset > buffer.size() || bv.byteLength > buffer.size() - bv.byteOffset)
         throw ModelError(label + ": its buffer view reaches past the end of the buffer");
@@ -128,7 +130,8 @@ AccessorView viewOf(const tinygltf::Model& m, int index, const char* what) {
     if (v.stride < elementSize) throw ModelError(label + ": the stride is smaller than an element");
     if (v.count > 0) {
         // count <= 2^24 and stride < 2^32 keep this within 64 bits.
-        const uint64_t end = static_cast<uint64_t>(a.byteOffset) + static_cast<uint64_t>(v.count - 1) * v.stride + elementSize;
+        const uint64_t end =
+            static_cast<uint64_t>(a.byteOffset) + static_cast<uint64_t>(v.count - 1) * v.stride + elementSize;
         if (a.byteOffset > bv.byteLength || end > bv.byteLength)
             throw ModelError(label + " reaches past the end of its buffer view");
     }
@@ -176,8 +179,8 @@ AccessorView attribute(const tinygltf::Model& m, int index, const char* what, in
                        bool integersAreNormalised) {
     AccessorView v = viewOf(m, index, what);
     if (v.components < minComponents || v.components > maxComponents)
-        throw ModelError(std::string(what) + " accessor " + std::to_string(index) + " has " + std::to_string(v.components) +
-                         " components");
+        throw ModelError(std::string(what) + " accessor " + std::to_string(index) + " has " +
+                         std::to_string(v.components) + " components");
     if (integersAreNormalised && v.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) v.normalized = true;
     return v;
 }
@@ -192,7 +195,8 @@ std::vector<uint32_t> readIndices(const tinygltf::Model& m, int index) {
     for (size_t i = 0; i < v.count; ++i) {
         if (!v.data) continue;
         const uint8_t* p = v.data + i * v.stride;
-        if (v.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) out[i] = p[0];
+        if (v.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE)
+            out[i] = p[0];
         else if (v.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
             uint16_t s;
             std::memcpy(&s, p, 2);
@@ -215,8 +219,10 @@ std::vector<uint32_t> triangles(int mode, const std::vector<uint32_t>& in) {
         out.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(in.size() - in.size() % 3));
     } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
         for (size_t i = 2; i < in.size(); ++i) {
-            if (i % 2 == 0) out.insert(out.end(), {in[i - 2], in[i - 1], in[i]});
-            else out.insert(out.end(), {in[i - 1], in[i - 2], in[i]});
+            if (i % 2 == 0)
+                out.insert(out.end(), {in[i - 2], in[i - 1], in[i]});
+            else
+                out.insert(out.end(), {in[i - 1], in[i - 2], in[i]});
         }
     } else if (mode == TINYGLTF_MODE_TRIANGLE_FAN) {
         for (size_t i = 2; i < in.size(); ++i) out.insert(out.end(), {in[0], in[i - 1], in[i]});
@@ -239,7 +245,8 @@ std::shared_ptr<MeshData> convertPrimitive(const tinygltf::Model& m, const tinyg
     mesh->positions.resize(n);
     for (size_t i = 0; i < n; ++i) {
         mesh->positions[i] = {componentAt(pos, i, 0), componentAt(pos, i, 1), -componentAt(pos, i, 2)};
-        if (!finite(mesh->positions[i])) throw ModelError(mesh->name + ": position " + std::to_string(i) + " is not a number");
+        if (!finite(mesh->positions[i]))
+            throw ModelError(mesh->name + ": position " + std::to_string(i) + " is not a number");
     }
 
     auto sameCount = [&](const AccessorView& v, const char* what) {
@@ -249,7 +256,8 @@ std::shared_ptr<MeshData> convertPrimitive(const tinygltf::Model& m, const tinyg
         AccessorView v = attribute(m, index, "normal", 3, 3, false);
         sameCount(v, "normal");
         mesh->normals.resize(n);
-        for (size_t i = 0; i < n; ++i) mesh->normals[i] = {componentAt(v, i, 0), componentAt(v, i, 1), -componentAt(v, i, 2)};
+        for (size_t i = 0; i < n; ++i)
+            mesh->normals[i] = {componentAt(v, i, 0), componentAt(v, i, 1), -componentAt(v, i, 2)};
     }
     if (int index = attr("TEXCOORD_0"); index >= 0) {
         AccessorView v = attribute(m, index, "texture coordinate", 2, 2, true);
@@ -274,7 +282,9 @@ std::shared_ptr<MeshData> convertPrimitive(const tinygltf::Model& m, const tinyg
         for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
     }
     for (uint32_t i : order)
-        if (i >= n) throw ModelError(mesh->name + ": index " + std::to_string(i) + " is past its " + std::to_string(n) + " vertices");
+        if (i >= n)
+            throw ModelError(mesh->name + ": index " + std::to_string(i) + " is past its " + std::to_string(n) +
+                             " vertices");
     mesh->indices = triangles(p.mode, order);
     // Mirroring z turns every triangle over: reverse the winding to keep the fronts in front.
     for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
@@ -317,7 +327,8 @@ std::shared_ptr<Material> convertMaterial(const tinygltf::Model& m, const tinygl
                     mat->texture->setMipmaps(true);
             }
         }
-        if (!mat->texture) Log::Warning("Model \"" + assetName + "\": material \"" + mat->name + "\" has no usable texture");
+        if (!mat->texture)
+            Log::Warning("Model \"" + assetName + "\": material \"" + mat->name + "\" has no usable texture");
     }
     if (gm.emissiveFactor.size() == 3) {
         float strength = 1.f;
@@ -329,9 +340,12 @@ std::shared_ptr<Material> convertMaterial(const tinygltf::Model& m, const tinygl
     mat->transparent = gm.alphaMode == "BLEND";
     if (gm.extensions.count("KHR_materials_unlit")) mat->shading = ShadingModel::Unlit;
     const std::string shading = stringMember(gm.extras, "shading");
-    if (shading == "glow") mat->shading = ShadingModel::Glow;
-    else if (shading == "unlit") mat->shading = ShadingModel::Unlit;
-    else if (shading == "lit") mat->shading = ShadingModel::Lit;
+    if (shading == "glow")
+        mat->shading = ShadingModel::Glow;
+    else if (shading == "unlit")
+        mat->shading = ShadingModel::Unlit;
+    else if (shading == "lit")
+        mat->shading = ShadingModel::Lit;
     return mat;
 }
 
@@ -385,7 +399,8 @@ public:
 
 private:
     std::shared_ptr<Material> materialFor(int index) {
-        if (index >= 0 && static_cast<size_t>(index) < out_.materials_.size()) return out_.materials_[static_cast<size_t>(index)];
+        if (index >= 0 && static_cast<size_t>(index) < out_.materials_.size())
+            return out_.materials_[static_cast<size_t>(index)];
         if (!defaultMaterial_) {
             defaultMaterial_ = std::make_shared<Material>();
             defaultMaterial_->name = out_.name_ + "_default";
@@ -412,7 +427,8 @@ private:
     void visit(int index, int parent, int depth) {
         if (index < 0 || static_cast<size_t>(index) >= m_.nodes.size())
             throw ModelError("node " + std::to_string(index) + " does not exist");
-        if (visited_[static_cast<size_t>(index)]) throw ModelError("node " + std::to_string(index) + " appears twice in the tree");
+        if (visited_[static_cast<size_t>(index)])
+            throw ModelError("node " + std::to_string(index) + " appears twice in the tree");
         if (depth > kMaxDepth) throw ModelError("the node tree is more than " + std::to_string(kMaxDepth) + " deep");
         visited_[static_cast<size_t>(index)] = true;
         const tinygltf::Node& g = m_.nodes[static_cast<size_t>(index)];
@@ -432,21 +448,27 @@ private:
                 node.rotation = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
             }
             if (g.scale.size() == 3)
-                node.scale = {static_cast<float>(g.scale[0]), static_cast<float>(g.scale[1]), static_cast<float>(g.scale[2])};
+                node.scale = {static_cast<float>(g.scale[0]), static_cast<float>(g.scale[1]),
+                              static_cast<float>(g.scale[2])};
         }
         if (g.mesh >= 0) {
-            if (static_cast<size_t>(g.mesh) >= meshes_.size()) throw ModelError(node.name + ": mesh " + std::to_string(g.mesh) + " does not exist");
+            if (static_cast<size_t>(g.mesh) >= meshes_.size())
+                throw ModelError(node.name + ": mesh " + std::to_string(g.mesh) + " does not exist");
             node.parts = meshes_[static_cast<size_t>(g.mesh)];
         }
         if (!finite(node.position) || !finite(node.scale) || !std::isfinite(node.rotation.w) ||
             !finite(glm::vec3(node.rotation.x, node.rotation.y, node.rotation.z)))
             throw ModelError(node.name + ": its transform is not a number");
         const std::string collider = stringMember(g.extras, "collider");
-        if (collider == "none") node.collider = ModelAsset::ColliderHint::None;
-        else if (collider == "box") node.collider = ModelAsset::ColliderHint::Box;
-        else if (collider == "mesh") node.collider = ModelAsset::ColliderHint::Mesh;
+        if (collider == "none")
+            node.collider = ModelAsset::ColliderHint::None;
+        else if (collider == "box")
+            node.collider = ModelAsset::ColliderHint::Box;
+        else if (collider == "mesh")
+            node.collider = ModelAsset::ColliderHint::Mesh;
         else if (!collider.empty() && collider != "auto")
-            Log::Warning("Model \"" + out_.name_ + "\": node \"" + node.name + "\": unknown collider \"" + collider + "\"");
+            Log::Warning("Model \"" + out_.name_ + "\": node \"" + node.name + "\": unknown collider \"" + collider +
+                         "\"");
         if (const tinygltf::Value* t = member(g.extras, "trigger"); t && t->IsBool()) node.trigger = t->Get<bool>();
         node.layer = stringMember(g.extras, "layer");
         node.tag = stringMember(g.extras, "tag");
@@ -549,8 +571,11 @@ GameObject* ModelAsset::Instantiate(GameObject* parent) const {
         o->transform().setLocalScale(node.scale);
         if (!node.layer.empty()) {
             int layer = Layers::NameToLayer(node.layer);
-            if (layer >= 0) o->setLayer(layer);
-            else Log::Warning("Model \"" + name_ + "\": node \"" + node.name + "\": unknown layer \"" + node.layer + "\"");
+            if (layer >= 0)
+                o->setLayer(layer);
+            else
+                Log::Warning("Model \"" + name_ + "\": node \"" + node.name + "\": unknown layer \"" + node.layer +
+                             "\"");
         }
         if (!node.tag.empty()) o->setTag(node.tag);
         if (node.extras.is_object() && !node.extras.empty()) o->AddComponent<ModelExtras>()->extras = node.extras;

@@ -235,7 +235,8 @@ AssetPtr ResourcePackage::LoadAsset(const std::string& assetName) {
 
 AssetPtr ResourcePackage::loadTyped(const std::string& assetName, const std::type_index& type) {
     std::vector<int> found;
-    if (!assetName.empty()) found = matches(assetName);
+    if (!assetName.empty())
+        found = matches(assetName);
     else
         for (size_t i = 0; i < entries_.size(); ++i) found.push_back(static_cast<int>(i));
     for (int index : found) {
@@ -243,9 +244,12 @@ AssetPtr ResourcePackage::loadTyped(const std::string& assetName, const std::typ
         if (loader && loader->type == type) return loadEntry(index);
     }
     const std::string kind = AssetLoaders::KindOf(type);
-    if (assetName.empty()) fail("has no " + kind);
-    else if (matches(assetName).empty()) fail("has no asset \"" + assetName + "\"");
-    else fail("\"" + assetName + "\" is not a " + kind);
+    if (assetName.empty())
+        fail("has no " + kind);
+    else if (matches(assetName).empty())
+        fail("has no asset \"" + assetName + "\"");
+    else
+        fail("\"" + assetName + "\" is not a " + kind);
     return nullptr;
 }
 
@@ -253,6 +257,8 @@ std::shared_ptr<Texture> ResourcePackage::LoadTexture(const std::string& assetNa
 
 TemplatePtr ResourcePackage::LoadTemplate(const std::string& assetName) { return Load<const TemplateNode>(assetName); }
 
-std::shared_ptr<ModelAsset> ResourcePackage::LoadModel(const std::string& assetName) { return Load<ModelAsset>(assetName); }
+std::shared_ptr<ModelAsset> ResourcePackage::LoadModel(const std::string& assetName) {
+    return Load<ModelAsset>(assetName);
+}
 
 } // namespace tw

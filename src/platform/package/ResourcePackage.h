@@ -52,8 +52,7 @@ public:
     std::optional<std::vector<uint8_t>> LoadBytes(const std::string& assetName);
     // The first entry the name matches, loaded by its extension's loader; "" is the first asset.
     AssetPtr LoadAsset(const std::string& assetName);
-    template <class T>
-    std::shared_ptr<T> Load(const std::string& assetName) {
+    template <class T> std::shared_ptr<T> Load(const std::string& assetName) {
         AssetPtr asset = loadTyped(assetName, std::type_index(typeid(T)));
         return asset ? asset->as<T>() : nullptr;
     }

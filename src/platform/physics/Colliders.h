@@ -36,12 +36,15 @@ protected:
     // Rebuilds the Bullet side after a change of shape.
     void shapeChanged();
 
-    template <class T>
-    static void BaseFields(FieldTable<T>& f) {
-        f.custom("isTrigger", [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<bool>::Read(j, c.trigger_, ctx); });
-        f.custom("center", [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<glm::vec3>::Read(j, c.center_, ctx); });
-        f.custom("friction", [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<float>::Read(j, c.friction_, ctx); });
-        f.custom("restitution", [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<float>::Read(j, c.restitution_, ctx); });
+    template <class T> static void BaseFields(FieldTable<T>& f) {
+        f.custom("isTrigger",
+                 [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<bool>::Read(j, c.trigger_, ctx); });
+        f.custom("center",
+                 [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<glm::vec3>::Read(j, c.center_, ctx); });
+        f.custom("friction",
+                 [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<float>::Read(j, c.friction_, ctx); });
+        f.custom("restitution",
+                 [](T& c, const Json& j, const BindContext& ctx) { FieldCodec<float>::Read(j, c.restitution_, ctx); });
     }
 
 private:

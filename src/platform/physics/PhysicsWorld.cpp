@@ -132,9 +132,11 @@ void PhysicsWorld::takeDown(PhysicsEntry& e) {
     for (auto& part : e.parts) {
         if (part.trigger) {
             auto it = std::find_if(e.keptInside.begin(), e.keptInside.end(),
-                                    [&](auto& kept) { return kept.first == part.collider; });
-            if (it != e.keptInside.end()) it->second = std::move(part.inside);
-            else e.keptInside.emplace_back(part.collider, std::move(part.inside));
+                                   [&](auto& kept) { return kept.first == part.collider; });
+            if (it != e.keptInside.end())
+                it->second = std::move(part.inside);
+            else
+                e.keptInside.emplace_back(part.collider, std::move(part.inside));
         }
         if (part.object) world.removeCollisionObject(part.object.get());
         if (part.group) impl_->leaveGroup(part);
@@ -145,7 +147,6 @@ void PhysicsWorld::takeDown(PhysicsEntry& e) {
     e.bodyShapeHolder.reset();
     e.bodyShapes.clear();
 }
-
 
 void PhysicsWorld::applyBodySettings(PhysicsEntry& e) {
     if (!e.rigid || !e.body) return;
@@ -204,7 +205,8 @@ void PhysicsWorld::ensureBuilt(PhysicsEntry& e) {
         }
         btCollisionShape* shape = nullptr;
         e.innerRadius = 0.f;
-        for (auto& s : e.bodyShapes) e.innerRadius = e.innerRadius > 0.f ? std::min(e.innerRadius, s.innerRadius) : s.innerRadius;
+        for (auto& s : e.bodyShapes)
+            e.innerRadius = e.innerRadius > 0.f ? std::min(e.innerRadius, s.innerRadius) : s.innerRadius;
         if (e.bodyShapes.size() == 1 && offsets[0].isZero()) {
             shape = e.bodyShapes[0].shape.get();
         } else if (e.bodyShapes.empty()) {
@@ -213,7 +215,8 @@ void PhysicsWorld::ensureBuilt(PhysicsEntry& e) {
         } else {
             auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e.bodyShapes.size()));
             for (size_t i = 0; i < e.bodyShapes.size(); ++i)
-                compound->addChildShape(btTransform(btQuaternion::getIdentity(), offsets[i]), e.bodyShapes[i].shape.get());
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), offsets[i]),
+                                        e.bodyShapes[i].shape.get());
             shape = compound.get();
             e.bodyShapeHolder = std::move(compound);
         }
@@ -224,7 +227,8 @@ void PhysicsWorld::ensureBuilt(PhysicsEntry& e) {
         info.m_startWorldTransform = pose;
         e.rigid = std::make_unique<btRigidBody>(info);
         e.rigid->setUserPointer(&e);
-        if (e.kinematic) e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (e.kinematic)
+            e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         im.world.addRigidBody(e.rigid.get(), e.kinematic ? kKinematicGroup : kDynamicGroup,
                               e.kinematic ? kKinematicMask : kDynamicMask);
         applyBodySettings(e);
@@ -294,7 +298,8 @@ void PhysicsWorld::Impl::joinGroup(ColliderPart& part, const GameObject* parent,
     part.child = g->compound->getNumChildShapes();
     g->compound->addChildShape(pose, part.shape.shape.get());
     g->members.push_back(&part);
-    if (g->members.size() == 1) world.addCollisionObject(g->object.get(), kStaticGroup, kStaticMask);
+    if (g->members.size() == 1)
+        world.addCollisionObject(g->object.get(), kStaticGroup, kStaticMask);
     else if (!g->boundsDirty) {
         g->boundsDirty = true;
         dirtyGroups.push_back(g);
@@ -357,8 +362,10 @@ void PhysicsWorld::Impl::rebuildLists() {
     triggers.clear();
     for (auto& ep : entries) {
         PhysicsEntry* e = ep.get();
-        if (e->rigid) bodies.push_back(e);
-        else if (!e->parts.empty()) statics.push_back({&e->object->transform(), e, e->syncedVersion});
+        if (e->rigid)
+            bodies.push_back(e);
+        else if (!e->parts.empty())
+            statics.push_back({&e->object->transform(), e, e->syncedVersion});
         for (size_t i = 0; i < e->parts.size(); ++i)
             if (e->parts[i].trigger) triggers.emplace_back(e, i);
     }
@@ -393,8 +400,10 @@ void PhysicsWorld::ComponentDisabled(Component& c) {
     auto& list = enabledComponents();
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     PhysicsEntry* e = nullptr;
-    if (auto* rb = dynamic_cast<RigidBody*>(&c)) e = rb->entry_;
-    else if (auto* col = dynamic_cast<Collider*>(&c)) e = col->entry_;
+    if (auto* rb = dynamic_cast<RigidBody*>(&c))
+        e = rb->entry_;
+    else if (auto* col = dynamic_cast<Collider*>(&c))
+        e = col->entry_;
     if (e) e->world->detach(c);
 }
 
@@ -443,8 +452,9 @@ void PhysicsWorld::detach(Component& c) {
     } else {
         col->entry_ = nullptr;
         e->colliders.erase(std::remove(e->colliders.begin(), e->colliders.end(), col), e->colliders.end());
-        e->keptInside.erase(std::remove_if(e->keptInside.begin(), e->keptInside.end(), [col](auto& k) { return k.first == col; }),
-                            e->keptInside.end());
+        e->keptInside.erase(
+            std::remove_if(e->keptInside.begin(), e->keptInside.end(), [col](auto& k) { return k.first == col; }),
+            e->keptInside.end());
     }
     if (!e->body && e->colliders.empty()) {
         im.pending.erase(std::remove(im.pending.begin(), im.pending.end(), e), im.pending.end());
@@ -511,8 +521,7 @@ void PhysicsWorld::buildPending() {
     if (im.listsDirty) im.rebuildLists();
 }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                           RaycastHit& hit) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit) {
     Impl& im = *impl_;
     buildPending();
     im.refreshGroupBounds();
@@ -565,7 +574,8 @@ void PhysicsWorld::fixedStep(float dt) {
             e->syncedVersion = t.version();
         }
         for (auto& part : e->parts)
-            part.object->setWorldTransform(e->rigid->getWorldTransform() * btTransform(btQuaternion::getIdentity(), part.offset));
+            part.object->setWorldTransform(e->rigid->getWorldTransform() *
+                                           btTransform(btQuaternion::getIdentity(), part.offset));
     }
 
     findEnteredTriggers();

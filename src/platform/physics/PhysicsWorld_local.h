@@ -19,7 +19,6 @@
 
 namespace tw {
 
-
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -45,7 +44,7 @@ struct ColliderPart {
     std::unique_ptr<btCollisionObject> object; // trigger volumes
     StaticGroup* group = nullptr;              // static colliders
     int child = -1;                            // index in the group's compound shape
-    btVector3 offset{0, 0, 0}; // the collider's centre, scaled, in the object's frame
+    btVector3 offset{0, 0, 0};                 // the collider's centre, scaled, in the object's frame
     bool trigger = false;
     std::vector<uint64_t> inside; // trigger: ids of the entries whose bodies are inside
 };
@@ -109,9 +108,9 @@ struct PhysicsWorld::Impl {
     std::vector<StaticWatch> statics;
     std::vector<PhysicsEntry*> bodies;
     std::vector<std::pair<PhysicsEntry*, size_t>> triggers; // entry, index of the part
-    std::vector<PhysicsEntry*> pending;                      // to build before the next step
-    std::vector<std::unique_ptr<StaticGroup>> groups;        // in the order they were made
-    std::vector<StaticGroup*> dirtyGroups;                   // bounds to refresh before the next step
+    std::vector<PhysicsEntry*> pending;                     // to build before the next step
+    std::vector<std::unique_ptr<StaticGroup>> groups;       // in the order they were made
+    std::vector<StaticGroup*> dirtyGroups;                  // bounds to refresh before the next step
     bool listsDirty = true;
     void rebuildLists();
     void joinGroup(ColliderPart& part, const GameObject* parent, const btTransform& pose);

@@ -64,12 +64,15 @@ void Draw(Texture& target, float x, float y, const std::string& text, float line
         float y0 = y + q.y0 * scale - grow, y1 = y + q.y1 * scale + grow;
         float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
         float radius = std::min(hx, hy);
-        int px0 = std::max(0, static_cast<int>(std::floor(x0 - 1))), px1 = std::min(w - 1, static_cast<int>(std::ceil(x1 + 1)));
-        int py0 = std::max(0, static_cast<int>(std::floor(y0 - 1))), py1 = std::min(h - 1, static_cast<int>(std::ceil(y1 + 1)));
+        int px0 = std::max(0, static_cast<int>(std::floor(x0 - 1))),
+            px1 = std::min(w - 1, static_cast<int>(std::ceil(x1 + 1)));
+        int py0 = std::max(0, static_cast<int>(std::floor(y0 - 1))),
+            py1 = std::min(h - 1, static_cast<int>(std::ceil(y1 + 1)));
         for (int py = py0; py <= py1; ++py)
             for (int px = px0; px <= px1; ++px) {
                 float dx = std::abs(px + 0.5f - cx) - (hx - radius), dy = std::abs(py + 0.5f - cy) - (hy - radius);
-                float distance = std::hypot(std::max(dx, 0.f), std::max(dy, 0.f)) + std::min(std::max(dx, dy), 0.f) - radius;
+                float distance =
+                    std::hypot(std::max(dx, 0.f), std::max(dy, 0.f)) + std::min(std::max(dx, dy), 0.f) - radius;
                 float c = std::clamp(0.5f - distance, 0.f, 1.f);
                 float& cell = coverage[static_cast<size_t>(py) * w + px];
                 cell = std::max(cell, c);

@@ -130,8 +130,9 @@ void Camera::Fields(FieldTable<Camera>& f) {
         .field("rect", &Camera::rect);
     f.custom("clearFlags", [](Camera& c, const Json& j, const BindContext&) {
         static const std::pair<const char*, CameraClearFlags> names[] = {{"Skybox", CameraClearFlags::Skybox},
-            {"SolidColor", CameraClearFlags::SolidColor}, {"Depth", CameraClearFlags::Depth},
-            {"Nothing", CameraClearFlags::Nothing}};
+                                                                         {"SolidColor", CameraClearFlags::SolidColor},
+                                                                         {"Depth", CameraClearFlags::Depth},
+                                                                         {"Nothing", CameraClearFlags::Nothing}};
         std::string s = j.get<std::string>();
         for (auto& [name, value] : names)
             if (EqualsIgnoreCase(s, name)) {

@@ -17,8 +17,7 @@
 namespace tw {
 
 class ScreenEffect;
-template <class C>
-class FieldTable;
+template <class C> class FieldTable;
 
 enum class CameraClearFlags {
     Skybox,     // the sky gradient below
@@ -47,7 +46,7 @@ public:
     glm::vec4 backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 1.f};
     SkyGradient sky;
     float depth = 0.f;
-    unsigned cullingMask = ~0u; // one bit per layer
+    unsigned cullingMask = ~0u;         // one bit per layer
     glm::vec4 rect{0.f, 0.f, 1.f, 1.f}; // viewport: x, y, width, height as fractions of the screen
 
     // The first enabled camera tagged "MainCamera", or nullptr.

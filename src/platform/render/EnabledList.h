@@ -7,8 +7,7 @@
 
 namespace tw {
 
-template <class T>
-class EnabledList {
+template <class T> class EnabledList {
 public:
     static const std::vector<T*>& items() { return list(); }
     static void add(T* item) {

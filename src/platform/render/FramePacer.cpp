@@ -51,8 +51,7 @@ void FramePacer::waitForNextFrame() {
     } else {
         // Leaves the event in the queue for the event pump; a pending event ends the wait.
         while ((t = now()) < due)
-            if (SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil((due - t) * 1000.0)))) == 1)
-                break;
+            if (SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil((due - t) * 1000.0)))) == 1) break;
     }
     frameStart_ = now();
     pacing_.frameStarted(frameStart_);

@@ -9,8 +9,7 @@
 namespace tw {
 
 namespace {
-template <class GetLength, class GetLog>
-std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
+template <class GetLength, class GetLog> std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
     GLint length = 0;
     getLength(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');

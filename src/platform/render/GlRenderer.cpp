@@ -142,8 +142,8 @@ struct GlRenderer::State {
 
     GLuint emptyVao = 0;
     GLuint white = 0;
-    Target frame;    // what everything draws into (multisampled)
-    Target resolved; // the multisampled frame, resolved, for read-back and the window (none without samples)
+    Target frame;         // what everything draws into (multisampled)
+    Target resolved;      // the multisampled frame, resolved, for read-back and the window (none without samples)
     Target cameraPicture; // a camera with post effects draws here first
     std::unique_ptr<RenderTexture> frameImage;
     std::vector<TempImage> temps;
@@ -189,7 +189,8 @@ struct GlRenderer::State {
         indices.reserve(data->indices.size());
         for (size_t i = 0; i + 2 < data->indices.size(); i += 3) {
             uint32_t a = data->indices[i], b = data->indices[i + 1], c = data->indices[i + 2];
-            if (a < vertices.size() && b < vertices.size() && c < vertices.size()) indices.insert(indices.end(), {a, b, c});
+            if (a < vertices.size() && b < vertices.size() && c < vertices.size())
+                indices.insert(indices.end(), {a, b, c});
         }
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
@@ -252,7 +253,8 @@ struct GlRenderer::State {
         frameImage = std::make_unique<RenderTexture>(w, h, true);
         frameImage->framebuffer = frame.fbo;
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) Log::Error("The frame's framebuffer is incomplete: " + std::to_string(status));
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("The frame's framebuffer is incomplete: " + std::to_string(status));
     }
 
     // Full-screen triangles and quads make their corners from gl_VertexID.
@@ -544,13 +546,17 @@ void GlRenderer::renderCamera(Camera& camera) {
         glm::vec3 bmin, bmax;
         r->worldBounds(bmin, bmax);
         float d = -(view * glm::vec4((bmin + bmax) * 0.5f, 1.f)).z;
-        if (r->material->transparent) transparent.push_back({r, d});
-        else opaque.push_back({r, d});
+        if (r->material->transparent)
+            transparent.push_back({r, d});
+        else
+            opaque.push_back({r, d});
         if (r->material->shading == ShadingModel::Glow && r->material->glowHalo > 0.f) glow.push_back({r, d});
     }
-    std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     // Opaque meshes front to back: what a nearer one hides fails the depth test before it is shaded.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
 
     GlProgram& p = s.mesh;
     p.use();

@@ -14,14 +14,15 @@ std::string Header(bool gles) {
 
 // Colours come in display (sRGB) values; lighting adds up in linear light and goes back through a soft
 // shoulder, so that bright highlights roll off instead of clipping.
-#define TW_COLOR_FUNCTIONS                                                                                       \
-    "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                                    \
-    "vec3 toDisplay(vec3 c) {\n"                                                                               \
-    "    vec3 over = max(c - 0.8, vec3(0.0));\n"                                                               \
-    "    c = min(c, vec3(0.8)) + over / (1.0 + over / 0.2);\n"                                                 \
-    "    return pow(c, vec3(1.0 / 2.2));\n"                                                                    \
-    "}\n"                                                                                                     \
-    "float dither() { return (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0; }\n"
+#define TW_COLOR_FUNCTIONS                                                                                             \
+    "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                                            \
+    "vec3 toDisplay(vec3 c) {\n"                                                                                       \
+    "    vec3 over = max(c - 0.8, vec3(0.0));\n"                                                                       \
+    "    c = min(c, vec3(0.8)) + over / (1.0 + over / 0.2);\n"                                                         \
+    "    return pow(c, vec3(1.0 / 2.2));\n"                                                                            \
+    "}\n"                                                                                                              \
+    "float dither() { return (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0; "   \
+    "}\n"
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;

@@ -29,10 +29,14 @@ void Light::Fields(FieldTable<Light>& f) {
         .field("shadowSoftness", &Light::shadowSoftness);
     f.custom("shadows", [](Light& l, const Json& j, const BindContext&) {
         std::string s = j.get<std::string>();
-        if (EqualsIgnoreCase(s, "None")) l.shadows = LightShadows::None;
-        else if (EqualsIgnoreCase(s, "Hard")) l.shadows = LightShadows::Hard;
-        else if (EqualsIgnoreCase(s, "Soft")) l.shadows = LightShadows::Soft;
-        else throw TemplateError("unknown shadows \"" + s + "\" (None, Hard or Soft)");
+        if (EqualsIgnoreCase(s, "None"))
+            l.shadows = LightShadows::None;
+        else if (EqualsIgnoreCase(s, "Hard"))
+            l.shadows = LightShadows::Hard;
+        else if (EqualsIgnoreCase(s, "Soft"))
+            l.shadows = LightShadows::Soft;
+        else
+            throw TemplateError("unknown shadows \"" + s + "\" (None, Hard or Soft)");
     });
     f.custom("type", [](Light& l, const Json& j, const BindContext&) {
         if (!EqualsIgnoreCase(j.get<std::string>(), "Directional"))

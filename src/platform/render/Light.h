@@ -10,8 +10,7 @@
 
 namespace tw {
 
-template <class C>
-class FieldTable;
+template <class C> class FieldTable;
 
 enum class LightType { Directional };
 enum class LightShadows { None, Hard, Soft };
@@ -22,10 +21,10 @@ public:
     glm::vec3 color{1.f, 0.96f, 0.88f};
     float intensity = 1.f;
     LightShadows shadows = LightShadows::Soft;
-    float shadowStrength = 0.85f; // 0: no darkening, 1: only ambient light in the shadow
-    float shadowBias = 0.002f;    // in shadow-map depth
+    float shadowStrength = 0.85f;  // 0: no darkening, 1: only ambient light in the shadow
+    float shadowBias = 0.002f;     // in shadow-map depth
     float shadowNormalBias = 0.6f; // in shadow-map texels, along the surface normal
-    float shadowSoftness = 1.5f;  // filter radius in texels of a 2048 map (Soft only)
+    float shadowSoftness = 1.5f;   // filter radius in texels of a 2048 map (Soft only)
 
     glm::vec3 direction() const; // world direction the light travels
 

@@ -10,8 +10,7 @@
 
 namespace tw {
 
-template <class C>
-class FieldTable;
+template <class C> class FieldTable;
 
 class MeshRenderer : public Component {
 public:

@@ -90,7 +90,7 @@ std::shared_ptr<MeshData> Cube() {
     struct Face {
         glm::vec3 normal, up;
     };
-    const Face faces[] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+    const Face faces[] = {{{1, 0, 0}, {0, 1, 0}},   {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
                           {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
     for (const Face& f : faces) {
         // Seen from outside, looking along -normal: right is up x (-normal) in this left-handed world.
@@ -98,7 +98,8 @@ std::shared_ptr<MeshData> Cube() {
         glm::vec3 c = f.normal * 0.5f;
         uint32_t v[4];
         const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int i = 0; i < 4; ++i) v[i] = b.vertex(c + right * (uv[i].x - 0.5f) + f.up * (uv[i].y - 0.5f), f.normal, uv[i]);
+        for (int i = 0; i < 4; ++i)
+            v[i] = b.vertex(c + right * (uv[i].x - 0.5f) + f.up * (uv[i].y - 0.5f), f.normal, uv[i]);
         b.triangle(v[0], v[3], v[2], f.normal);
         b.triangle(v[0], v[2], v[1], f.normal);
     }

@@ -12,8 +12,9 @@ public:
     static int height() { return height_; }
     // Dots per inch of the display (96 on a desktop at 100 %).
     static float dpi() { return dpi_; }
-    static ScreenOrientation orientation() { return width_ > height_ ? ScreenOrientation::LandscapeLeft
-                                                                      : ScreenOrientation::Portrait; }
+    static ScreenOrientation orientation() {
+        return width_ > height_ ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    }
     static const char* OrientationName(ScreenOrientation orientation);
 
     // Set by the renderer when the window opens or changes size. Non-positive sizes are ignored.

@@ -15,8 +15,7 @@ namespace tw {
 
 namespace textures {
 // Cells with soft (anti-aliased) edges between colours `a` and `b`.
-std::shared_ptr<Texture> Checker(int width, int height, int cellsX, int cellsY, const glm::vec4& a,
-                                 const glm::vec4& b);
+std::shared_ptr<Texture> Checker(int width, int height, int cellsX, int cellsY, const glm::vec4& a, const glm::vec4& b);
 } // namespace textures
 
 class TextureLibrary {

@@ -42,7 +42,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_Rect usable;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool offscreen = driver && std::string(driver) == "offscreen";
-    if (settings.fitDisplay && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (settings.fitDisplay && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
         float fit = std::min({1.f, 0.92f * usable.w / w, 0.92f * usable.h / h});
         w = static_cast<int>(w * fit);
         h = static_cast<int>(h * fit);
@@ -52,8 +53,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* sdlWindow = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             w, h, flags);
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!sdlWindow) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -67,8 +68,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return fail(why);
     };
     if (!context)
-        return undo(std::string("no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " +
-                    SDL_GetError());
+        return undo(std::string("no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                    " context: " + SDL_GetError());
     int version = epoxy_gl_version();
     if (version < 30 || (!settings.gles && version < 33))
         return undo("the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10));
@@ -87,9 +88,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     main_ = window.get();
     const GLubyte* glVersion = glGetString(GL_VERSION);
     Log::Info("Window " + std::to_string(window->width_) + "x" + std::to_string(window->height_) + " (" +
-              std::to_string(window->drawableWidth_) + "x" + std::to_string(window->drawableHeight_) +
-              " pixels), GL " + (glVersion ? reinterpret_cast<const char*>(glVersion) : "?") + ", " +
-              window->rendererName_);
+              std::to_string(window->drawableWidth_) + "x" + std::to_string(window->drawableHeight_) + " pixels), GL " +
+              (glVersion ? reinterpret_cast<const char*>(glVersion) : "?") + ", " + window->rendererName_);
     return window;
 }
 
@@ -100,9 +100,7 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::softwareRenderer() const {
-    return ClassifyRenderDevice(rendererName_, gles_) == RenderDevice::Software;
-}
+bool Window::softwareRenderer() const { return ClassifyRenderDevice(rendererName_, gles_) == RenderDevice::Software; }
 
 int Window::refreshRate() const {
     SDL_DisplayMode mode;

@@ -9,8 +9,8 @@
 #include "platform/native/NativeMessages.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/render/RenderProfile.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/render/RenderProfile.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/GUI.h"
 #include "platform/ui/UIInput.h"
@@ -49,7 +49,7 @@ StandardModules::StandardModules(const ModuleOptions& options) : options_(option
     if (window_ && options.inputDevices) devicesOpen_ = InputDevices::Open();
     if (has(Modules::Audio))
         audio_ = std::make_unique<AudioSystem>(!window_ && options.audio == AudioOutput::Device ? AudioOutput::None
-                                                                                                 : options.audio);
+                                                                                                : options.audio);
 #ifndef __ANDROID__
     if (options.sdk) JavaBridge::SetBackend(std::make_unique<SimulatedSdk>(*options.sdk));
 #endif

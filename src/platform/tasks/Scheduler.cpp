@@ -20,18 +20,24 @@ void Scheduler::link(WaitNode* node) {
     node->seq_ = nextSeq_++;
     node->prev_ = tail_;
     node->next_ = nullptr;
-    if (tail_) tail_->next_ = node;
-    else head_ = node;
+    if (tail_)
+        tail_->next_ = node;
+    else
+        head_ = node;
     tail_ = node;
     node->linked_ = true;
     ++count_;
 }
 
 void Scheduler::unlink(WaitNode* node) {
-    if (node->prev_) node->prev_->next_ = node->next_;
-    else head_ = node->next_;
-    if (node->next_) node->next_->prev_ = node->prev_;
-    else tail_ = node->prev_;
+    if (node->prev_)
+        node->prev_->next_ = node->next_;
+    else
+        head_ = node->next_;
+    if (node->next_)
+        node->next_->prev_ = node->prev_;
+    else
+        tail_ = node->prev_;
     node->prev_ = node->next_ = nullptr;
     node->linked_ = false;
     --count_;

@@ -26,8 +26,7 @@ void DestroyDetachedTasks();
 
 class RoutineList;
 
-template <class T = void>
-class Task;
+template <class T = void> class Task;
 
 namespace detail {
 
@@ -48,8 +47,7 @@ void finishRoutine(RoutineList* routines, co::coroutine_handle<> handle, std::ex
 
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    co::coroutine_handle<> await_suspend(co::coroutine_handle<P> h) noexcept {
+    template <class P> co::coroutine_handle<> await_suspend(co::coroutine_handle<P> h) noexcept {
         PromiseBase& p = h.promise();
         if (p.continuation) return p.continuation;
         if (p.routines) {
@@ -66,19 +64,14 @@ struct FinalAwaiter {
     void await_resume() const noexcept {}
 };
 
-template <class T>
-struct Promise : PromiseBase {
+template <class T> struct Promise : PromiseBase {
     std::optional<T> value;
     Task<T> get_return_object() noexcept;
     FinalAwaiter final_suspend() noexcept { return {}; }
-    template <class U>
-    void return_value(U&& v) {
-        value.emplace(std::forward<U>(v));
-    }
+    template <class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
 };
 
-template <>
-struct Promise<void> : PromiseBase {
+template <> struct Promise<void> : PromiseBase {
     Task<void> get_return_object() noexcept;
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
@@ -86,8 +79,7 @@ struct Promise<void> : PromiseBase {
 
 } // namespace detail
 
-template <class T>
-class [[nodiscard]] Task {
+template <class T> class [[nodiscard]] Task {
 public:
     using promise_type = detail::Promise<T>;
     using Handle = co::coroutine_handle<promise_type>;
@@ -170,8 +162,7 @@ private:
 };
 
 namespace detail {
-template <class T>
-Task<T> Promise<T>::get_return_object() noexcept {
+template <class T> Task<T> Promise<T>::get_return_object() noexcept {
     return Task<T>(co::coroutine_handle<Promise<T>>::from_promise(*this));
 }
 inline Task<void> Promise<void>::get_return_object() noexcept {

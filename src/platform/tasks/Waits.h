@@ -11,8 +11,7 @@
 namespace tw {
 
 // Base of the simple waits: suspend unless already satisfied, and resume when `ready` says so.
-template <class Derived>
-class BasicWait : public WaitNode {
+template <class Derived> class BasicWait : public WaitNode {
 public:
     bool await_ready() const { return static_cast<const Derived*>(this)->ready(); }
     void await_suspend(co::coroutine_handle<> h) { enqueue(h); }
@@ -60,8 +59,7 @@ private:
 };
 
 // Index of a finished task among these; waits while none has finished.
-template <class T>
-Task<int> WhenAny(std::vector<Task<T>*> tasks) {
+template <class T> Task<int> WhenAny(std::vector<Task<T>*> tasks) {
     auto firstDone = [&tasks]() {
         for (size_t i = 0; i < tasks.size(); ++i)
             if (tasks[i]->done()) return static_cast<int>(i);
@@ -72,8 +70,7 @@ Task<int> WhenAny(std::vector<Task<T>*> tasks) {
 }
 
 // Waits until every task has finished; the first error (in list order) goes on to the awaiter.
-template <class T>
-Task<void> WhenAll(std::vector<Task<T>*> tasks) {
+template <class T> Task<void> WhenAll(std::vector<Task<T>*> tasks) {
     co_await WaitUntil([&] {
         for (auto* t : tasks)
             if (!t->done()) return false;

@@ -20,8 +20,8 @@ std::map<std::string, StateMachineBehaviourRegistry::Factory>& StateMachineBehav
     return e;
 }
 
-std::unique_ptr<StateMachineBehaviour> StateMachineBehaviourRegistry::Create(const std::string& typeName,
-                                                                             const Json& fields, const BindContext& ctx) {
+std::unique_ptr<StateMachineBehaviour>
+StateMachineBehaviourRegistry::Create(const std::string& typeName, const Json& fields, const BindContext& ctx) {
     auto it = entries().find(typeName);
     if (it == entries().end()) throw TemplateError("unknown state behaviour type \"" + typeName + "\"");
     return it->second(fields, ctx);
@@ -57,7 +57,8 @@ glm::vec4 readKeyValue(const Json& v, Ctl::Property p) {
         return {pos, 0};
     }
     case Ctl::Property::Rotation:
-        if (v.is_number()) return {0, 0, v.get<float>(), 0};
+        if (v.is_number())
+            return {0, 0, v.get<float>(), 0};
         else {
             glm::vec3 e{0.f};
             ReadJsonValue(v, e);
@@ -135,8 +136,10 @@ std::shared_ptr<const AnimatorController> Ctl::Parse(const Json& j, const std::s
                                                                 {"trigger", AnimatorParameterType::Trigger}},
                                                                "parameter type");
                 if (const Json* d = FindMember(p, "default")) {
-                    if (d->is_boolean()) par.defaultValue = d->get<bool>() ? 1.f : 0.f;
-                    else ReadJsonValue(*d, par.defaultValue);
+                    if (d->is_boolean())
+                        par.defaultValue = d->get<bool>() ? 1.f : 0.f;
+                    else
+                        ReadJsonValue(*d, par.defaultValue);
                 }
                 c->parameters.push_back(par);
             }
@@ -185,7 +188,8 @@ std::shared_ptr<const AnimatorController> Ctl::Parse(const Json& j, const std::s
                         }
                         tr.keys.push_back(key);
                     }
-                    std::stable_sort(tr.keys.begin(), tr.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+                    std::stable_sort(tr.keys.begin(), tr.keys.end(),
+                                     [](const Key& a, const Key& b) { return a.time < b.time; });
                     st.length = std::max(st.length, tr.keys.back().time);
                     st.tracks.push_back(std::move(tr));
                 }
@@ -216,8 +220,10 @@ std::shared_ptr<const AnimatorController> Ctl::Parse(const Json& j, const std::s
                 std::string from, to;
                 if (const Json* f = FindMember(tj, "from")) ReadJsonValue(*f, from);
                 if (const Json* f = FindMember(tj, "to")) ReadJsonValue(*f, to);
-                if (from.empty() || lower(from) == "any") t.from = -1;
-                else if ((t.from = c->FindState(from)) < 0) fail("transition from unknown state \"" + from + "\"");
+                if (from.empty() || lower(from) == "any")
+                    t.from = -1;
+                else if ((t.from = c->FindState(from)) < 0)
+                    fail("transition from unknown state \"" + from + "\"");
                 if ((t.to = c->FindState(to)) < 0) fail("transition to unknown state \"" + to + "\"");
                 if (const Json* v = FindMember(tj, "hasExitTime")) ReadJsonValue(*v, t.hasExitTime);
                 if (const Json* v = FindMember(tj, "exitTime")) ReadJsonValue(*v, t.exitTime);
@@ -250,8 +256,7 @@ std::shared_ptr<const AnimatorController> Ctl::Parse(const Json& j, const std::s
                         t.conditions.push_back(cond);
                     }
                 }
-                if (t.conditions.empty() && !t.hasExitTime)
-                    fail("a transition needs conditions or an exit time");
+                if (t.conditions.empty() && !t.hasExitTime) fail("a transition needs conditions or an exit time");
                 c->transitions.push_back(std::move(t));
             }
         }
@@ -285,8 +290,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLibrary::Find(const 
 void AnimatorControllerLibrary::Clear() { library().clear(); }
 
 void FieldCodec<std::shared_ptr<const AnimatorController>>::Read(const Json& j,
-                                                                  std::shared_ptr<const AnimatorController>& out,
-                                                                  const BindContext& ctx) {
+                                                                 std::shared_ptr<const AnimatorController>& out,
+                                                                 const BindContext& ctx) {
     if (j.is_null()) {
         out.reset();
     } else if (j.is_string()) {
@@ -374,7 +379,8 @@ void Animator::SetFloat(const std::string& name, float value) {
     if (int i = param(name, AnimatorParameterType::Float, "set as a float"); i >= 0) values_[i] = value;
 }
 void Animator::SetInteger(const std::string& name, int value) {
-    if (int i = param(name, AnimatorParameterType::Int, "set as an integer"); i >= 0) values_[i] = static_cast<float>(value);
+    if (int i = param(name, AnimatorParameterType::Int, "set as an integer"); i >= 0)
+        values_[i] = static_cast<float>(value);
 }
 void Animator::SetTrigger(const std::string& name) {
     if (int i = param(name, AnimatorParameterType::Trigger, "triggered"); i >= 0) values_[i] = 1.f;
@@ -508,7 +514,8 @@ void Animator::Advance(float dt) {
                 if (fromAny && t.to == current_ && !t.canTransitionToSelf) continue;
                 if (!conditionsHold(t, prevNorm, norm)) continue;
                 for (const auto& c : t.conditions)
-                    if (bound_->parameters[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter] = 0.f;
+                    if (bound_->parameters[c.parameter].type == AnimatorParameterType::Trigger)
+                        values_[c.parameter] = 0.f;
                 if (t.duration <= 0.f) {
                     exit(current_, time_);
                     current_ = t.to;
@@ -545,7 +552,8 @@ void Animator::apply() {
     auto sample = [&](int s, float t, float weight) {
         const auto& state = bound_->states[s];
         float local = t;
-        if (state.length > 0) local = state.loop ? std::fmod(std::max(t, 0.f), state.length) : std::clamp(t, 0.f, state.length);
+        if (state.length > 0)
+            local = state.loop ? std::fmod(std::max(t, 0.f), state.length) : std::clamp(t, 0.f, state.length);
         for (size_t k = 0; k < state.tracks.size(); ++k) {
             GameObject* target = targets_[s][k].get();
             if (!target) continue;
@@ -553,8 +561,11 @@ void Animator::apply() {
             glm::vec4 v = track.Evaluate(local);
             auto found = std::find_if(outs.begin(), outs.end(),
                                       [&](const Out& o) { return o.target == target && o.property == track.property; });
-            if (found == outs.end()) outs.push_back({target, track.property, v});
-            else found->value = track.step ? (weight >= 0.5f ? v : found->value) : found->value + (v - found->value) * weight;
+            if (found == outs.end())
+                outs.push_back({target, track.property, v});
+            else
+                found->value =
+                    track.step ? (weight >= 0.5f ? v : found->value) : found->value + (v - found->value) * weight;
         }
     };
     sample(current_, time_, 1.f);
@@ -564,19 +575,24 @@ void Animator::apply() {
         switch (o.property) {
         case Ctl::Property::Scale: tr.setLocalScale(glm::vec3(o.value)); break;
         case Ctl::Property::Position:
-            if (auto* rt = o.target->GetComponent<RectTransform>()) rt->anchoredPosition = glm::vec2(o.value);
-            else tr.setLocalPosition(glm::vec3(o.value));
+            if (auto* rt = o.target->GetComponent<RectTransform>())
+                rt->anchoredPosition = glm::vec2(o.value);
+            else
+                tr.setLocalPosition(glm::vec3(o.value));
             break;
         case Ctl::Property::Rotation: tr.setLocalEulerAngles(glm::vec3(o.value)); break;
         case Ctl::Property::Alpha:
-            if (auto* g = o.target->GetComponent<CanvasGroup>()) g->alpha = o.value.x;
-            else if (auto* gr = o.target->GetComponent<Graphic>()) gr->color.a = o.value.x;
+            if (auto* g = o.target->GetComponent<CanvasGroup>())
+                g->alpha = o.value.x;
+            else if (auto* gr = o.target->GetComponent<Graphic>())
+                gr->color.a = o.value.x;
             break;
         case Ctl::Property::Color:
             if (auto* gr = o.target->GetComponent<Graphic>()) gr->color = {o.value.x, o.value.y, o.value.z, o.value.w};
             break;
         case Ctl::Property::Active:
-            if (o.target != &gameObject() && o.target->activeSelf() != (o.value.x >= 0.5f)) o.target->SetActive(o.value.x >= 0.5f);
+            if (o.target != &gameObject() && o.target->activeSelf() != (o.value.x >= 0.5f))
+                o.target->SetActive(o.value.x >= 0.5f);
             break;
         }
     }

@@ -44,8 +44,8 @@ class Animator;
 struct AnimatorStateInfo {
     std::string name;
     int stateIndex = -1;
-    float normalizedTime = 0;  // 1 at the end of one play through
-    float length = 0;          // seconds
+    float normalizedTime = 0; // 1 at the end of one play through
+    float length = 0;         // seconds
     bool loop = false;
     bool IsName(const std::string& n) const { return name == n; }
 };
@@ -61,10 +61,9 @@ public:
 // State behaviour types by name, with their fields declared as components declare theirs.
 class StateMachineBehaviourRegistry {
 public:
-    template <class B>
-    static void Add(const std::string& typeName) {
+    template <class B> static void Add(const std::string& typeName) {
         auto table = std::make_shared<FieldTable<B>>();
-        if constexpr (requires(FieldTable<B>& t) { B::Fields(t); }) B::Fields(*table);
+        if constexpr (requires(FieldTable<B> & t) { B::Fields(t); }) B::Fields(*table);
         entries()[typeName] = [table, typeName](const Json& fields, const BindContext& ctx) {
             auto b = std::make_unique<B>();
             for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -94,7 +93,7 @@ public:
     struct Parameter {
         std::string name;
         AnimatorParameterType type = AnimatorParameterType::Float;
-        float defaultValue = 0;  // bools and triggers: 0 or 1
+        float defaultValue = 0; // bools and triggers: 0 or 1
     };
     enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
     struct Condition {
@@ -103,7 +102,7 @@ public:
         float threshold = 0;
     };
     struct Transition {
-        int from = -1;  // -1: any state
+        int from = -1; // -1: any state
         int to = 0;
         std::vector<Condition> conditions;
         bool hasExitTime = false;
@@ -155,8 +154,7 @@ public:
     static void Clear();
 };
 
-template <>
-struct FieldCodec<std::shared_ptr<const AnimatorController>> {
+template <> struct FieldCodec<std::shared_ptr<const AnimatorController>> {
     // A registered controller's name, or an inline controller object.
     static void Read(const Json& j, std::shared_ptr<const AnimatorController>& out, const BindContext& ctx);
 };
@@ -170,8 +168,7 @@ public:
 
     // Template fields: "controller" (inline or a library name), speed, "updateMode" ("normal" |
     // "unscaled-time").
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
+    template <class T> static void Fields(FieldTable<T>& f) {
         f.custom("controller", [](T& a, const Json& j, const BindContext& ctx) {
             FieldCodec<std::shared_ptr<const AnimatorController>>::Read(j, a.controller, ctx);
             // Behaviours are made now, so that a bad one fails the template rather than a later frame.

@@ -49,8 +49,7 @@ public:
     // Used by the constant-pixel-size mode.
     float scaleFactor = 1.f;
 
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     // Screen pixels per canvas unit on the current screen.
     float ComputeScaleFactor() const;
@@ -80,8 +79,7 @@ public:
     // Start afresh instead of combining with groups above.
     bool ignoreParentGroups = false;
 
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
+    template <class T> static void Fields(FieldTable<T>& f) {
         BaseField(f, "alpha", &CanvasGroup::alpha);
         BaseField(f, "interactable", &CanvasGroup::interactable);
         BaseField(f, "blocksRaycasts", &CanvasGroup::blocksRaycasts);
@@ -92,37 +90,36 @@ public:
 // Clips what its children draw, and where they can be touched, to its rectangle.
 class RectMask2D : public Component {
 public:
-    template <class T>
-    static void Fields(FieldTable<T>&) {}
+    template <class T> static void Fields(FieldTable<T>&) {}
 };
 
 // Keeps its rectangle on the screen's safe area. Put it on a full-screen child of the root canvas.
 class SafeArea : public Component {
 public:
-    template <class T>
-    static void Fields(FieldTable<T>&) {}
+    template <class T> static void Fields(FieldTable<T>&) {}
     // The anchors that cover the safe area of the current screen.
     static void Anchors(glm::vec2& min, glm::vec2& max);
 };
 
-template <class T>
-void Canvas::Fields(FieldTable<T>& f) {
+template <class T> void Canvas::Fields(FieldTable<T>& f) {
     f.custom("renderMode", [](T& c, const Json& j, const BindContext&) {
-        c.renderMode = ReadEnumName<RenderMode>(
-            j, {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}},
-            "render mode");
+        c.renderMode = ReadEnumName<RenderMode>(j,
+                                                {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                                 {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}},
+                                                "render mode");
     });
     f.custom("uiScaleMode", [](T& c, const Json& j, const BindContext&) {
-        c.uiScaleMode = ReadEnumName<ScaleMode>(
-            j, {{"ConstantPixelSize", ScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}},
-            "scale mode");
+        c.uiScaleMode = ReadEnumName<ScaleMode>(j,
+                                                {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                                 {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}},
+                                                "scale mode");
     });
     f.custom("screenMatchMode", [](T& c, const Json& j, const BindContext&) {
         c.screenMatchMode = ReadEnumName<ScreenMatchMode>(j,
-                                                         {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                                          {"Expand", ScreenMatchMode::Expand},
-                                                          {"Shrink", ScreenMatchMode::Shrink}},
-                                                         "screen match mode");
+                                                          {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                           {"Expand", ScreenMatchMode::Expand},
+                                                           {"Shrink", ScreenMatchMode::Shrink}},
+                                                          "screen match mode");
     });
     BaseField(f, "worldCamera", &Canvas::worldCamera);
     BaseField(f, "sortingOrder", &Canvas::sortingOrder);

@@ -74,7 +74,9 @@ float UIDrawContext::pixelsPerUnit() const { return glm::length(glm::vec2(frame.
 void UIDrawContext::AddRect(const Rect& local, const Rect& uv, const Color& color,
                             const std::shared_ptr<Texture>& texture) const {
     if (local.width <= 0 || local.height <= 0) return;
-    glm::vec2 corners[4] = {{local.xMin(), local.yMin()}, {local.xMin(), local.yMax()}, {local.xMax(), local.yMax()},
+    glm::vec2 corners[4] = {{local.xMin(), local.yMin()},
+                            {local.xMin(), local.yMax()},
+                            {local.xMax(), local.yMax()},
                             {local.xMax(), local.yMin()}};
     glm::vec2 pos[4];
     bool round = snap();
@@ -83,7 +85,9 @@ void UIDrawContext::AddRect(const Rect& local, const Rect& uv, const Color& colo
         if (round) pos[i] = glm::vec2(std::round(pos[i].x), std::round(pos[i].y));
     }
     // Textures keep their top row first, so v is flipped here once for every graphic.
-    glm::vec2 uvs[4] = {{uv.xMin(), 1.f - uv.yMin()}, {uv.xMin(), 1.f - uv.yMax()}, {uv.xMax(), 1.f - uv.yMax()},
+    glm::vec2 uvs[4] = {{uv.xMin(), 1.f - uv.yMin()},
+                        {uv.xMin(), 1.f - uv.yMax()},
+                        {uv.xMax(), 1.f - uv.yMax()},
                         {uv.xMax(), 1.f - uv.yMin()}};
     list->AddQuad(texture, pos, uvs, color.rgba8(), clip);
 }

@@ -16,10 +16,10 @@
 namespace tw {
 
 struct UIVertex {
-    glm::vec2 position;  // screen pixels, origin bottom left
-    glm::vec2 uv;        // texture coordinates, v = 0 at the top row of the texture
-    uint32_t color;      // r, g, b, a bytes
-    glm::vec4 clip;      // xMin, yMin, xMax, yMax in screen pixels
+    glm::vec2 position; // screen pixels, origin bottom left
+    glm::vec2 uv;       // texture coordinates, v = 0 at the top row of the texture
+    uint32_t color;     // r, g, b, a bytes
+    glm::vec4 clip;     // xMin, yMin, xMax, yMax in screen pixels
 };
 
 struct UIDrawCommand {

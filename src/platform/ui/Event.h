@@ -13,8 +13,7 @@
 
 namespace tw {
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Listener = std::function<void(Args...)>;
     using Handle = int;

@@ -204,13 +204,13 @@ Font::Glyph Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         g.left = face->glyph->bitmap_left;
         g.top = face->glyph->bitmap_top;
         int x = 0, y = 0;
-        if (g.width > 0 && g.height > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && impl_->place(g.width, g.height, x, y)) {
+        if (g.width > 0 && g.height > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY &&
+            impl_->place(g.width, g.height, x, y)) {
             const int size = impl_->atlas->width();
             auto& px = impl_->atlas->mutablePixels();
             for (int row = 0; row < g.height; ++row)
                 for (int col = 0; col < g.width; ++col)
-                    px[(static_cast<size_t>(y + row) * size + x + col) * 4 + 3] =
-                        bm.buffer[row * bm.pitch + col];
+                    px[(static_cast<size_t>(y + row) * size + x + col) * 4 + 3] = bm.buffer[row * bm.pitch + col];
             float s = static_cast<float>(size);
             g.uv = {x / s, 1.f - (y + g.height) / s, g.width / s, g.height / s};
         } else {
@@ -282,7 +282,8 @@ void FieldCodec<std::shared_ptr<Font>>::Read(const Json& j, std::shared_ptr<Font
     }
     if (!j.is_string()) throw JsonError("a font is named by a string");
     out = FontRegistry::Find(j.get<std::string>());
-    if (!out) Log::Warning(ctx.source() + ": font \"" + j.get<std::string>() + "\" is not loaded; the default font is used");
+    if (!out)
+        Log::Warning(ctx.source() + ": font \"" + j.get<std::string>() + "\" is not loaded; the default font is used");
 }
 
 } // namespace tw

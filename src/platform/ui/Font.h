@@ -31,16 +31,16 @@ public:
 
     // Metrics for a font size in canvas units, scaled linearly (independent of the screen).
     float ascent(float size) const;
-    float descent(float size) const;   // negative: below the baseline
+    float descent(float size) const; // negative: below the baseline
     float lineHeight(float size) const;
     float advance(uint32_t codepoint, float size) const;
     float kerning(uint32_t left, uint32_t right, float size) const;
     bool HasGlyph(uint32_t codepoint) const;
 
     struct Glyph {
-        int width = 0, height = 0;  // bitmap pixels
-        int left = 0, top = 0;      // bitmap offset from the pen, pixels (top: up from the baseline)
-        Rect uv;                    // in the atlas texture, origin bottom left
+        int width = 0, height = 0; // bitmap pixels
+        int left = 0, top = 0;     // bitmap offset from the pen, pixels (top: up from the baseline)
+        Rect uv;                   // in the atlas texture, origin bottom left
     };
     // A glyph rasterised at `pixelSize`, added to the atlas on first use.
     Glyph GetGlyph(uint32_t codepoint, int pixelSize);
@@ -69,8 +69,7 @@ public:
     static std::vector<std::shared_ptr<Font>> All();
 };
 
-template <>
-struct FieldCodec<std::shared_ptr<Font>> {
+template <> struct FieldCodec<std::shared_ptr<Font>> {
     // A registered font's name, or null. An unknown name logs a warning and leaves the default font.
     static void Read(const Json& j, std::shared_ptr<Font>& out, const BindContext& ctx);
 };

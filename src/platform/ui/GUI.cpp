@@ -6,9 +6,9 @@
 #include "platform/ui/UIRendererGL.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -56,7 +56,8 @@ void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style
     ImVec2 pos(rect.x + (rect.width - extent.x) * AnchorX(style.alignment),
                rect.y + (rect.height - extent.y) * (1.f - AnchorY(style.alignment)));
     ImVec4 clip(lo.x, lo.y, hi.x, hi.y);
-    dl->AddText(font, size, pos, toImColor(style.normal.textColor), text.c_str(), text.c_str() + text.size(), wrap, &clip);
+    dl->AddText(font, size, pos, toImColor(style.normal.textColor), text.c_str(), text.c_str() + text.size(), wrap,
+                &clip);
 }
 
 const std::vector<GUILabel>& GUI::LabelsThisFrame() {
@@ -111,8 +112,9 @@ void ImGuiLayer::rebuildFonts() {
         ImFontConfig cfg;
         // The bytes belong to the font object, which this layer keeps alive.
         cfg.FontDataOwnedByAtlas = false;
-        io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(font_->data().data()), static_cast<int>(font_->data().size()),
-                                       fontPixels_, &cfg, io.Fonts->GetGlyphRangesDefault());
+        io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(font_->data().data()),
+                                       static_cast<int>(font_->data().size()), fontPixels_, &cfg,
+                                       io.Fonts->GetGlyphRangesDefault());
     } else {
         io.Fonts->AddFontDefault();
     }
@@ -178,8 +180,10 @@ void ImGuiLayer::beginGUI() {
     if (fontsDirty_ || (!font_ && FontRegistry::Default())) rebuildFonts();
     ImGuiIO& io = ImGui::GetIO();
     if (attached_) ImGui_ImplOpenGL3_NewFrame();
-    if (withWindow_) ImGui_ImplSDL2_NewFrame();
-    else io.DisplaySize = ImVec2(static_cast<float>(UIScreen::width()), static_cast<float>(UIScreen::height()));
+    if (withWindow_)
+        ImGui_ImplSDL2_NewFrame();
+    else
+        io.DisplaySize = ImVec2(static_cast<float>(UIScreen::width()), static_cast<float>(UIScreen::height()));
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
     ImGui::NewFrame();
     frameOpen_ = true;

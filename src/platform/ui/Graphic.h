@@ -17,8 +17,7 @@ public:
     // A run-time multiplier over `color`, set by buttons and toggles for their pressed and on/off looks.
     Color tint = Color::White();
 
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
+    template <class T> static void Fields(FieldTable<T>& f) {
         BaseField(f, "color", &Graphic::color);
         BaseField(f, "raycastTarget", &Graphic::raycastTarget);
     }
@@ -40,8 +39,7 @@ public:
     Color effectColor{0.f, 0.f, 0.f, 0.5f};
     glm::vec2 effectDistance{2.f, -2.f};
 
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
+    template <class T> static void Fields(FieldTable<T>& f) {
         BaseField(f, "effectColor", &Shadow::effectColor);
         BaseField(f, "effectDistance", &Shadow::effectDistance);
     }

@@ -143,8 +143,10 @@ GridCellHolder* GridScrollView::takeCell() {
     }
     GameObject* object = nullptr;
     try {
-        if (cellPrototype) object = Instantiate(*cellPrototype, &content_->gameObject());
-        else if (cellTemplate) object = Template::Instantiate(cellTemplate, &content_->gameObject());
+        if (cellPrototype)
+            object = Instantiate(*cellPrototype, &content_->gameObject());
+        else if (cellTemplate)
+            object = Template::Instantiate(cellTemplate, &content_->gameObject());
     } catch (const std::exception& e) {
         Log::Error(gameObject().name() + ": cannot make a grid cell: " + e.what());
         return nullptr;
@@ -325,8 +327,10 @@ void GridScrollView::OnDrag(PointerEventData& e) {
     float target = dragStartOffset_ + (axis == Axis::Vertical ? d.y : -d.x);
     float over = overshoot(target);
     if (over != 0.f) {
-        if (movementType == MovementType::Elastic) target = target - over + rubberDelta(over, viewLength());
-        else if (movementType == MovementType::Clamped) target -= over;
+        if (movementType == MovementType::Elastic)
+            target = target - over + rubberDelta(over, viewLength());
+        else if (movementType == MovementType::Clamped)
+            target -= over;
     }
     offset_ = target;
     updateVisible(false);

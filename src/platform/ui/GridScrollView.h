@@ -70,8 +70,7 @@ public:
     // centerCells, viewport, cellPrototype ({"ref": path}), cellTemplate, "movementType" ("elastic" |
     // "clamped" | "unrestricted"), elasticity, inertia, decelerationRate, scrollSensitivity,
     // keepVelocityOnCountChange, initializeOnStart, "itemCount".
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     // Makes the content object under the viewport and hides the prototype. Called once.
     void Initialize();
@@ -140,8 +139,7 @@ private:
     bool warnedNoCell_ = false;
 };
 
-template <class T>
-void GridScrollView::Fields(FieldTable<T>& f) {
+template <class T> void GridScrollView::Fields(FieldTable<T>& f) {
     f.custom("axis", [](T& g, const Json& j, const BindContext&) {
         g.axis = ReadEnumName<Axis>(j, {{"Vertical", Axis::Vertical}, {"Horizontal", Axis::Horizontal}}, "scroll axis");
     });
@@ -152,9 +150,8 @@ void GridScrollView::Fields(FieldTable<T>& f) {
                                                      {"Unrestricted", MovementType::Unrestricted}},
                                                     "movement type");
     });
-    f.custom("itemCount", [](T& g, const Json& j, const BindContext&) {
-        ReadJsonValue(j, static_cast<GridScrollView&>(g).count_);
-    });
+    f.custom("itemCount",
+             [](T& g, const Json& j, const BindContext&) { ReadJsonValue(j, static_cast<GridScrollView&>(g).count_); });
     BaseField(f, "constraintCount", &GridScrollView::constraintCount);
     BaseField(f, "cellSize", &GridScrollView::cellSize);
     BaseField(f, "spacing", &GridScrollView::spacing);

@@ -51,13 +51,17 @@ void Image::populateSimple(const UIDrawContext& ctx, const Rect& rIn, const Colo
     if (preserveAspect && sprite && sprite->height() > 0 && r.height > 0) {
         float aspect = sprite->width() / sprite->height();
         glm::vec2 center = r.center();
-        if (r.width / r.height > aspect) r.width = r.height * aspect;
-        else r.height = r.width / aspect;
+        if (r.width / r.height > aspect)
+            r.width = r.height * aspect;
+        else
+            r.height = r.width / aspect;
         r.x = center.x - r.width * 0.5f;
         r.y = center.y - r.height * 0.5f;
     }
-    if (sprite) ctx.AddRect(r, spriteUv(*sprite), c, sprite->texture());
-    else ctx.AddRect(r, {0, 0, 1, 1}, c, UIDrawList::WhiteTexture());
+    if (sprite)
+        ctx.AddRect(r, spriteUv(*sprite), c, sprite->texture());
+    else
+        ctx.AddRect(r, {0, 0, 1, 1}, c, UIDrawList::WhiteTexture());
 }
 
 void Image::populateSliced(const UIDrawContext& ctx, const Rect& r, const Color& c) {

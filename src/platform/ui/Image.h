@@ -33,14 +33,16 @@ public:
     // made; a sprite whose atlas is not loaded yet is drawn once it is), "imageType": "simple" | "sliced" |
     // "filled", preserveAspect, fillCenter, "fillMethod": "horizontal" | "vertical" | "radial360",
     // fillAmount, fillOrigin, fillClockwise, pixelsPerUnitMultiplier.
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     // Sizes the rectangle to the sprite's pixel size.
     void SetNativeSize();
     // The reference given in the template while its atlas is not loaded ("atlas/sprite"), empty otherwise.
     const std::string& pendingSprite() const { return pendingSprite_; }
-    void setPendingSprite(std::string ref) { pendingSprite_ = std::move(ref); pendingRevision_ = ~0u; }
+    void setPendingSprite(std::string ref) {
+        pendingSprite_ = std::move(ref);
+        pendingRevision_ = ~0u;
+    }
 
     void Populate(const UIDrawContext& ctx) override;
 
@@ -59,8 +61,7 @@ public:
     // The part of the texture shown, 0..1, origin at the bottom left.
     Rect uvRect{0, 0, 1, 1};
 
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
+    template <class T> static void Fields(FieldTable<T>& f) {
         Graphic::Fields(f);
         f.custom("uvRect", [](T& c, const Json& j, const BindContext&) {
             glm::vec4 v{0, 0, 1, 1};
@@ -78,12 +79,10 @@ public:
     std::shared_ptr<Sprite> sprite;
     Color color = Color::White();
 
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 };
 
-template <class T>
-void Image::Fields(FieldTable<T>& f) {
+template <class T> void Image::Fields(FieldTable<T>& f) {
     Graphic::Fields(f);
     f.custom("sprite", [](T& img, const Json& j, const BindContext&) {
         img.sprite.reset();
@@ -100,9 +99,11 @@ void Image::Fields(FieldTable<T>& f) {
                                       "image type");
     });
     f.custom("fillMethod", [](T& img, const Json& j, const BindContext&) {
-        img.fillMethod = ReadEnumName<FillMethod>(
-            j, {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}},
-            "fill method");
+        img.fillMethod = ReadEnumName<FillMethod>(j,
+                                                  {{"Horizontal", FillMethod::Horizontal},
+                                                   {"Vertical", FillMethod::Vertical},
+                                                   {"Radial360", FillMethod::Radial360}},
+                                                  "fill method");
     });
     BaseField(f, "preserveAspect", &Image::preserveAspect);
     BaseField(f, "fillCenter", &Image::fillCenter);
@@ -112,8 +113,7 @@ void Image::Fields(FieldTable<T>& f) {
     BaseField(f, "pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 
-template <class T>
-void SpriteRenderer::Fields(FieldTable<T>& f) {
+template <class T> void SpriteRenderer::Fields(FieldTable<T>& f) {
     BaseField(f, "sprite", &SpriteRenderer::sprite);
     BaseField(f, "color", &SpriteRenderer::color);
 }

@@ -40,7 +40,8 @@ bool InputField::accepts(char32_t c, const std::u32string& current, int at) cons
     switch (contentType) {
     case ContentType::Standard:
     case ContentType::Password: return true;
-    case ContentType::IntegerNumber: return (c >= '0' && c <= '9') || (c == '-' && at == 0 && current.find(U'-') == std::u32string::npos);
+    case ContentType::IntegerNumber:
+        return (c >= '0' && c <= '9') || (c == '-' && at == 0 && current.find(U'-') == std::u32string::npos);
     case ContentType::DecimalNumber:
         return (c >= '0' && c <= '9') || (c == '-' && at == 0 && current.find(U'-') == std::u32string::npos) ||
                (c == '.' && current.find(U'.') == std::u32string::npos);
@@ -116,8 +117,10 @@ void InputField::OnDisable() {
 
 void InputField::showText() {
     if (Text* t = textComponent.get()) {
-        if (contentType == ContentType::Password) t->text = std::string(DecodeUtf8(text_).size(), '*');
-        else t->text = text_;
+        if (contentType == ContentType::Password)
+            t->text = std::string(DecodeUtf8(text_).size(), '*');
+        else
+            t->text = text_;
         bool blinkOn = std::fmod(Time::unscaledTime() - focusTime_, 1.0) < 0.5;
         t->caretIndex = focused_ && blinkOn ? caret_ : -1;
     }

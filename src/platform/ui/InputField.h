@@ -25,8 +25,7 @@ public:
 
     // Template fields: those of a selectable, "text" (set without notifying), textComponent, placeholder,
     // characterLimit, readOnly, "contentType" ("standard" | "integer-number" | "decimal-number" | "password").
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
@@ -52,8 +51,7 @@ private:
     double focusTime_ = 0;
 };
 
-template <class T>
-void InputField::Fields(FieldTable<T>& f) {
+template <class T> void InputField::Fields(FieldTable<T>& f) {
     Selectable::Fields(f);
     BaseField(f, "textComponent", &InputField::textComponent);
     BaseField(f, "placeholder", &InputField::placeholder);

@@ -17,7 +17,7 @@ enum class PointerPhase { Down, Move, Up, Cancel };
 struct PointerEvent {
     int pointerId = 0;
     PointerPhase phase = PointerPhase::Down;
-    glm::vec2 position{0.f};  // screen pixels, origin bottom left
+    glm::vec2 position{0.f}; // screen pixels, origin bottom left
 };
 constexpr int kMousePointerId = -1;
 

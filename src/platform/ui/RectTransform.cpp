@@ -23,21 +23,11 @@ struct AnchorPreset {
 };
 
 constexpr AnchorPreset kPresets[] = {
-    {"stretch", {0, 0}, {1, 1}},
-    {"topleft", {0, 1}, {0, 1}},
-    {"top", {0.5f, 1}, {0.5f, 1}},
-    {"topright", {1, 1}, {1, 1}},
-    {"left", {0, 0.5f}, {0, 0.5f}},
-    {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},
-    {"right", {1, 0.5f}, {1, 0.5f}},
-    {"bottomleft", {0, 0}, {0, 0}},
-    {"bottom", {0.5f, 0}, {0.5f, 0}},
-    {"bottomright", {1, 0}, {1, 0}},
-    {"topstretch", {0, 1}, {1, 1}},
-    {"middlestretch", {0, 0.5f}, {1, 0.5f}},
-    {"bottomstretch", {0, 0}, {1, 0}},
-    {"leftstretch", {0, 0}, {0, 1}},
-    {"centerstretch", {0.5f, 0}, {0.5f, 1}},
+    {"stretch", {0, 0}, {1, 1}},       {"topleft", {0, 1}, {0, 1}},     {"top", {0.5f, 1}, {0.5f, 1}},
+    {"topright", {1, 1}, {1, 1}},      {"left", {0, 0.5f}, {0, 0.5f}},  {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},
+    {"right", {1, 0.5f}, {1, 0.5f}},   {"bottomleft", {0, 0}, {0, 0}},  {"bottom", {0.5f, 0}, {0.5f, 0}},
+    {"bottomright", {1, 0}, {1, 0}},   {"topstretch", {0, 1}, {1, 1}},  {"middlestretch", {0, 0.5f}, {1, 0.5f}},
+    {"bottomstretch", {0, 0}, {1, 0}}, {"leftstretch", {0, 0}, {0, 1}}, {"centerstretch", {0.5f, 0}, {0.5f, 1}},
     {"rightstretch", {1, 0}, {1, 1}},
 };
 

@@ -31,8 +31,7 @@ public:
     // "bottom-right", "top-stretch", "bottom-stretch", "left-stretch", "right-stretch", "middle-stretch",
     // "center-stretch") or [minX, minY, maxX, maxY]; a preset's stretched axes fill the parent (sizeDelta 0)
     // unless "sizeDelta" is given too. "size" is [w, h] around the current anchors.
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     // The rectangle in this object's own space, the pivot at the origin.
     Rect rect() const;
@@ -74,9 +73,9 @@ namespace ui {
 
 // A UI object's rectangle and where it is on screen.
 struct Frame {
-    Rect rect;                 // local, pivot at the origin
-    glm::mat4 toScreen{1.f};   // local canvas units to screen pixels
-    float canvasScale = 1.f;   // screen pixels per canvas unit of the root canvas
+    Rect rect;               // local, pivot at the origin
+    glm::mat4 toScreen{1.f}; // local canvas units to screen pixels
+    float canvasScale = 1.f; // screen pixels per canvas unit of the root canvas
 };
 
 // The frame of a root canvas for the current screen size.
@@ -93,8 +92,7 @@ bool IsAxisAligned(const glm::mat4& m);
 // Sets anchors from a preset name or [minX, minY, maxX, maxY].
 void ReadAnchorPreset(RectTransform& t, const Json& j);
 
-template <class T>
-void RectTransform::Fields(FieldTable<T>& f) {
+template <class T> void RectTransform::Fields(FieldTable<T>& f) {
     BaseField(f, "anchorMin", &RectTransform::anchorMin);
     BaseField(f, "anchorMax", &RectTransform::anchorMax);
     BaseField(f, "pivot", &RectTransform::pivot);

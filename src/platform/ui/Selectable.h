@@ -20,7 +20,7 @@ struct ColorBlock {
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float colorMultiplier = 1.f;
-    float fadeDuration = 0.1f;  // unscaled seconds
+    float fadeDuration = 0.1f; // unscaled seconds
 };
 
 class Selectable : public Component,
@@ -45,8 +45,7 @@ public:
     // Template fields: interactable, "transition" ("none" | "color-tint"), normalColor, highlightedColor,
     // pressedColor, disabledColor, colorMultiplier, fadeDuration, targetGraphic ({"ref": path}), pressScale,
     // pressScaleDuration.
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     // Its own flag and every canvas group above it.
     bool IsInteractable() const;
@@ -88,10 +87,7 @@ class Button : public Selectable, public PointerClickHandler {
 public:
     Event<> onClick;
 
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
-        Selectable::Fields(f);
-    }
+    template <class T> static void Fields(FieldTable<T>& f) { Selectable::Fields(f); }
 
     void OnPointerClick(PointerEventData& e) override;
     // Clicks as a press and release would, if active and interactable.
@@ -107,8 +103,7 @@ public:
     Ref<Graphic> offGraphic;
 
     // Template fields: those of a selectable, "isOn" (set without notifying), graphic, offGraphic.
-    template <class T>
-    static void Fields(FieldTable<T>& f) {
+    template <class T> static void Fields(FieldTable<T>& f) {
         Selectable::Fields(f);
         f.custom("isOn", [](T& t, const Json& j, const BindContext&) {
             bool v = false;
@@ -132,19 +127,23 @@ private:
     bool isOn_ = true;
 };
 
-template <class T>
-void Selectable::Fields(FieldTable<T>& f) {
+template <class T> void Selectable::Fields(FieldTable<T>& f) {
     BaseField(f, "interactable", &Selectable::interactable);
     f.custom("transition", [](T& s, const Json& j, const BindContext&) {
-        s.transition = ReadEnumName<Transition>(j, {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}}, "transition");
+        s.transition = ReadEnumName<Transition>(j, {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}},
+                                                "transition");
     });
-    f.custom("normalColor", [](T& s, const Json& j, const BindContext& c) { FieldCodec<Color>::Read(j, s.colors.normalColor, c); });
-    f.custom("highlightedColor",
-             [](T& s, const Json& j, const BindContext& c) { FieldCodec<Color>::Read(j, s.colors.highlightedColor, c); });
-    f.custom("pressedColor", [](T& s, const Json& j, const BindContext& c) { FieldCodec<Color>::Read(j, s.colors.pressedColor, c); });
+    f.custom("normalColor",
+             [](T& s, const Json& j, const BindContext& c) { FieldCodec<Color>::Read(j, s.colors.normalColor, c); });
+    f.custom("highlightedColor", [](T& s, const Json& j, const BindContext& c) {
+        FieldCodec<Color>::Read(j, s.colors.highlightedColor, c);
+    });
+    f.custom("pressedColor",
+             [](T& s, const Json& j, const BindContext& c) { FieldCodec<Color>::Read(j, s.colors.pressedColor, c); });
     f.custom("disabledColor",
              [](T& s, const Json& j, const BindContext& c) { FieldCodec<Color>::Read(j, s.colors.disabledColor, c); });
-    f.custom("colorMultiplier", [](T& s, const Json& j, const BindContext&) { ReadJsonValue(j, s.colors.colorMultiplier); });
+    f.custom("colorMultiplier",
+             [](T& s, const Json& j, const BindContext&) { ReadJsonValue(j, s.colors.colorMultiplier); });
     f.custom("fadeDuration", [](T& s, const Json& j, const BindContext&) { ReadJsonValue(j, s.colors.fadeDuration); });
     BaseField(f, "targetGraphic", &Selectable::targetGraphic);
     BaseField(f, "pressScale", &Selectable::pressScale);

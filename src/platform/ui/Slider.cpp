@@ -35,8 +35,10 @@ void Slider::updateVisuals() {
     int axis = horizontal() ? 0 : 1;
     if (RectTransform* fill = fillRect.get()) {
         glm::vec2 lo{0.f, 0.f}, hi{1.f, 1.f};
-        if (reversed()) lo[axis] = 1.f - n;
-        else hi[axis] = n;
+        if (reversed())
+            lo[axis] = 1.f - n;
+        else
+            hi[axis] = n;
         fill->anchorMin = lo;
         fill->anchorMax = hi;
     }
@@ -53,8 +55,10 @@ void Slider::updateVisuals() {
 void Slider::valueFromPointer(const PointerEventData& e) {
     // The track is the parent of the handle or the fill, or the slider itself.
     GameObject* trackObject = &gameObject();
-    if (handleRect && handleRect->gameObject().parent()) trackObject = handleRect->gameObject().parent();
-    else if (fillRect && fillRect->gameObject().parent()) trackObject = fillRect->gameObject().parent();
+    if (handleRect && handleRect->gameObject().parent())
+        trackObject = handleRect->gameObject().parent();
+    else if (fillRect && fillRect->gameObject().parent())
+        trackObject = fillRect->gameObject().parent();
     RectTransform* track = trackObject->GetComponent<RectTransform>();
     if (!track) return;
     glm::vec2 local;

@@ -23,8 +23,7 @@ public:
 
     // Template fields: those of a selectable, minValue, maxValue, wholeNumbers, "direction"
     // ("left-to-right", ...), fillRect, handleRect ({"ref": path}), "value" (set without notifying).
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     float value() const { return value_; }
     // Clamped (and rounded for whole numbers); notifies the listeners when the value changes.
@@ -47,8 +46,7 @@ private:
     float value_ = 0.f;
 };
 
-template <class T>
-void Slider::Fields(FieldTable<T>& f) {
+template <class T> void Slider::Fields(FieldTable<T>& f) {
     Selectable::Fields(f);
     BaseField(f, "minValue", &Slider::minValue);
     BaseField(f, "maxValue", &Slider::maxValue);

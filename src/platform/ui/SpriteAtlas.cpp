@@ -40,9 +40,11 @@ bool SpriteAtlas::parseDocument(const std::string& name, std::string_view json, 
     }
 }
 
-SpriteAtlas::SpriteAtlas(std::string name, std::shared_ptr<Texture> page) : name_(std::move(name)), page_(std::move(page)) {}
+SpriteAtlas::SpriteAtlas(std::string name, std::shared_ptr<Texture> page)
+    : name_(std::move(name)), page_(std::move(page)) {}
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& name, std::string_view json, const FileReader& readFile) {
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& name, std::string_view json,
+                                               const FileReader& readFile) {
     Json doc;
     if (!parseDocument(name, json, doc)) return nullptr;
     const Json* page = FindMember(doc, "page");
@@ -109,7 +111,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::fromDocument(const std::string& name, 
             glm::vec4 border{0.f};
             if (const Json* b = FindMember(s, "border")) ReadJsonValue(*b, border);
             // The file counts y from the top as image tools do; sprites count from the bottom.
-            auto sprite = std::make_shared<Sprite>(page, rect.x, ph - rect.y - rect.w, rect.z, rect.w, pivot.x, pivot.y);
+            auto sprite =
+                std::make_shared<Sprite>(page, rect.x, ph - rect.y - rect.w, rect.z, rect.w, pivot.x, pivot.y);
             sprite->setName(spriteName);
             for (int i = 0; i < 4; ++i) sprite->border[i] = std::max(0.f, border[i]);
             atlas->sprites_[spriteName] = std::move(sprite);
@@ -189,7 +192,8 @@ void FieldCodec<std::shared_ptr<Sprite>>::Read(const Json& j, std::shared_ptr<Sp
     }
     if (!j.is_string()) throw JsonError("a sprite is \"atlas_name/sprite_name\"");
     std::string ref = j.get<std::string>();
-    if (ref.find('/') == std::string::npos) throw JsonError("a sprite is \"atlas_name/sprite_name\", not \"" + ref + "\"");
+    if (ref.find('/') == std::string::npos)
+        throw JsonError("a sprite is \"atlas_name/sprite_name\", not \"" + ref + "\"");
     out = ResolveSpriteRef(ref);
     if (!out) Log::Warning(ctx.source() + ": sprite \"" + ref + "\" not found");
 }

@@ -33,7 +33,8 @@ public:
     using FileReader = std::function<std::optional<std::vector<uint8_t>>(const std::string& fileName)>;
     // Reads an atlas; its page through `readFile`. Nothing (with an error line) when the JSON or the page is
     // unusable; single bad sprites are left out with an error line each.
-    static std::shared_ptr<SpriteAtlas> Load(const std::string& name, std::string_view json, const FileReader& readFile);
+    static std::shared_ptr<SpriteAtlas> Load(const std::string& name, std::string_view json,
+                                             const FileReader& readFile);
     // The same with the page already decoded.
     static std::shared_ptr<SpriteAtlas> FromJson(const std::string& name, std::string_view json,
                                                  std::shared_ptr<Texture> page);
@@ -51,7 +52,8 @@ public:
 
 private:
     static bool parseDocument(const std::string& name, std::string_view json, Json& doc);
-    static std::shared_ptr<SpriteAtlas> fromDocument(const std::string& name, const Json& doc, std::shared_ptr<Texture> page);
+    static std::shared_ptr<SpriteAtlas> fromDocument(const std::string& name, const Json& doc,
+                                                     std::shared_ptr<Texture> page);
     std::string name_;
     std::shared_ptr<Texture> page_;
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;
@@ -80,8 +82,7 @@ std::shared_ptr<Sprite> LookupSprite(const std::string& atlas, const std::string
 // "atlas_name/sprite_name" through the lookup; nothing when the text has no "/" or nothing is found.
 std::shared_ptr<Sprite> ResolveSpriteRef(const std::string& ref);
 
-template <>
-struct FieldCodec<std::shared_ptr<Sprite>> {
+template <> struct FieldCodec<std::shared_ptr<Sprite>> {
     // "atlas_name/sprite_name" or null. A sprite that cannot be found logs a warning and stays empty.
     static void Read(const Json& j, std::shared_ptr<Sprite>& out, const BindContext& ctx);
 };

@@ -18,7 +18,7 @@ public:
 
     Text() { color = Color{0.196f, 0.196f, 0.196f, 1.f}; }
 
-    std::string text;  // UTF-8
+    std::string text; // UTF-8
     // Empty: the registry's default font.
     std::shared_ptr<Font> font;
     float fontSize = 36.f;
@@ -37,8 +37,7 @@ public:
     // Template fields: text, "font" (a registered font's name), fontSize, color, "alignment" ("upper-left",
     // "middle-center", ...), lineSpacing, "horizontalOverflow" ("wrap" | "overflow"), "verticalOverflow"
     // ("truncate" | "overflow"), resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize, raycastTarget.
-    template <class T>
-    static void Fields(FieldTable<T>& f);
+    template <class T> static void Fields(FieldTable<T>& f);
 
     // The width of the text on one line per explicit line break, in canvas units.
     float preferredWidth() const;
@@ -48,8 +47,8 @@ public:
     struct PlacedGlyph {
         uint32_t codepoint;
         Font* font;
-        int index;       // code point index in the text
-        float x;         // pen position, local units
+        int index; // code point index in the text
+        float x;   // pen position, local units
         float baseline;
     };
     struct Layout {
@@ -57,7 +56,7 @@ public:
         std::vector<float> lineWidths;
         std::vector<float> lineBaselines;
         std::vector<float> lineStartX;
-        float size = 0;          // the size used (best fit may change it)
+        float size = 0; // the size used (best fit may change it)
         float width = 0, height = 0;
         int lineCount() const { return static_cast<int>(lineWidths.size()); }
     };
@@ -70,8 +69,7 @@ public:
     std::shared_ptr<Font> resolvedFont() const;
 };
 
-template <class T>
-void Text::Fields(FieldTable<T>& f) {
+template <class T> void Text::Fields(FieldTable<T>& f) {
     Graphic::Fields(f);
     BaseField(f, "text", &Text::text);
     BaseField(f, "font", &Text::font);
@@ -87,7 +85,8 @@ void Text::Fields(FieldTable<T>& f) {
     });
     f.custom("verticalOverflow", [](T& t, const Json& j, const BindContext&) {
         t.verticalOverflow = ReadEnumName<VerticalOverflow>(
-            j, {{"Truncate", VerticalOverflow::Truncate}, {"Overflow", VerticalOverflow::Overflow}}, "vertical overflow");
+            j, {{"Truncate", VerticalOverflow::Truncate}, {"Overflow", VerticalOverflow::Overflow}},
+            "vertical overflow");
     });
 }
 

@@ -17,10 +17,11 @@ std::shared_ptr<SpriteAtlas> LoadAtlasAsset(const std::string& entryName, const 
     size_t slash = entryName.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : entryName.substr(0, slash + 1);
     std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return SpriteAtlas::Load(AssetStem(entryName), json, [&](const std::string& page) -> std::optional<std::vector<uint8_t>> {
-        if (!readEntry) return std::nullopt;
-        return readEntry(folder + page);
-    });
+    return SpriteAtlas::Load(AssetStem(entryName), json,
+                             [&](const std::string& page) -> std::optional<std::vector<uint8_t>> {
+                                 if (!readEntry) return std::nullopt;
+                                 return readEntry(folder + page);
+                             });
 }
 
 std::shared_ptr<Font> LoadFontAsset(const std::string& entryName, std::vector<uint8_t> bytes) {

@@ -10,8 +10,7 @@ namespace tw {
 
 namespace {
 
-template <class I>
-GameObject* findHandler(GameObject* o) {
+template <class I> GameObject* findHandler(GameObject* o) {
     for (; o; o = o->parent())
         for (auto& c : o->components())
             if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return o;
@@ -19,8 +18,7 @@ GameObject* findHandler(GameObject* o) {
 }
 
 // Calls `f` on every enabled handler of type I on the object; false when it has none.
-template <class I, class F>
-bool execute(GameObject* o, F&& f) {
+template <class I, class F> bool execute(GameObject* o, F&& f) {
     if (!o || !o->activeInHierarchy()) return false;
     std::vector<I*> handlers;
     for (auto& c : o->components())
@@ -48,7 +46,9 @@ glm::vec4 screenBounds(const ui::Frame& f) {
     return {lo.x, lo.y, hi.x, hi.y};
 }
 
-bool insideClip(const glm::vec4& clip, glm::vec2 p) { return p.x >= clip.x && p.y >= clip.y && p.x <= clip.z && p.y <= clip.w; }
+bool insideClip(const glm::vec4& clip, glm::vec2 p) {
+    return p.x >= clip.x && p.y >= clip.y && p.x <= clip.z && p.y <= clip.w;
+}
 
 } // namespace
 
@@ -80,7 +80,8 @@ void UISystem::visit(GameObject& o, const ui::Frame& frame, glm::vec4 clip, floa
         clip = {std::max(clip.x, b.x), std::max(clip.y, b.y), std::min(clip.z, b.z), std::min(clip.w, b.w)};
     }
     for (auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) elements_.push_back({g, frame, clip, alpha, blocks});
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+            elements_.push_back({g, frame, clip, alpha, blocks});
     for (int i = 0; i < o.childCount(); ++i) {
         GameObject* child = o.child(i);
         if (!child->activeSelf()) continue;
@@ -183,7 +184,9 @@ void UISystem::processEvents() {
         case Queued::Text:
             execute<TextInputHandler>(selected_.get(), [&](TextInputHandler& h) { h.OnTextInput(q.text); });
             break;
-        case Queued::Key: execute<TextInputHandler>(selected_.get(), [&](TextInputHandler& h) { h.OnKey(q.key); }); break;
+        case Queued::Key:
+            execute<TextInputHandler>(selected_.get(), [&](TextInputHandler& h) { h.OnKey(q.key); });
+            break;
         }
     }
 }
@@ -197,9 +200,11 @@ void UISystem::hover(PointerEventData& p, GameObject* hit) {
     };
     p.pointerEnter = hit;
     for (const auto& o : oldChain)
-        if (!contains(newChain, o)) execute<PointerExitHandler>(o.get(), [&](PointerExitHandler& h) { h.OnPointerExit(p); });
+        if (!contains(newChain, o))
+            execute<PointerExitHandler>(o.get(), [&](PointerExitHandler& h) { h.OnPointerExit(p); });
     for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
-        if (!contains(oldChain, *it)) execute<PointerEnterHandler>(it->get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(p); });
+        if (!contains(oldChain, *it))
+            execute<PointerEnterHandler>(it->get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(p); });
 }
 
 void UISystem::handleDrag(PointerEventData& p) {
@@ -255,8 +260,10 @@ void UISystem::handlePointer(const PointerEvent& e) {
         p.useDragThreshold = true;
         SetSelected(findHandler<SelectHandler>(hit.get()));
         Ref<GameObject> press = findHandler<PointerDownHandler>(hit.get());
-        if (press) execute<PointerDownHandler>(press.get(), [&](PointerDownHandler& h) { h.OnPointerDown(p); });
-        else press = findHandler<PointerClickHandler>(hit.get());
+        if (press)
+            execute<PointerDownHandler>(press.get(), [&](PointerDownHandler& h) { h.OnPointerDown(p); });
+        else
+            press = findHandler<PointerClickHandler>(hit.get());
         p.pointerPress = press;
         p.rawPointerPress = hit;
         p.pointerDrag = findHandler<DragHandler>(hit.get());

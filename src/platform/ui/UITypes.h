@@ -55,7 +55,17 @@ struct Rect {
 };
 
 // Where text sits in its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 // 0 left, 0.5 centre, 1 right; 1 top, 0.5 middle, 0 bottom.
 float AnchorX(TextAnchor a);
 float AnchorY(TextAnchor a);
@@ -82,26 +92,20 @@ E ReadEnumName(const Json& j, std::initializer_list<std::pair<const char*, E>> n
 }
 
 // A field of a base class set on a derived component, so widgets' field lists carry over to game subclasses.
-template <class C, class B, class M>
-void BaseField(FieldTable<C>& table, const std::string& name, M B::*member) {
+template <class C, class B, class M> void BaseField(FieldTable<C>& table, const std::string& name, M B::*member) {
     table.custom(name, [member](C& c, const Json& j, const BindContext& ctx) {
         FieldCodec<M>::Read(j, static_cast<B&>(c).*member, ctx);
     });
 }
 
-template <>
-struct FieldCodec<Color> {
+template <> struct FieldCodec<Color> {
     // "#rrggbb[aa]" or [r, g, b(, a)] with components 0..1.
     static void Read(const Json& j, Color& out, const BindContext&);
 };
 
-template <>
-struct FieldCodec<TextAnchor> {
-    static void Read(const Json& j, TextAnchor& out, const BindContext&);
-};
+template <> struct FieldCodec<TextAnchor> { static void Read(const Json& j, TextAnchor& out, const BindContext&); };
 
-template <>
-struct FieldCodec<RectOffset> {
+template <> struct FieldCodec<RectOffset> {
     // [left, right, top, bottom], one number for all four, or {"left":..}.
     static void Read(const Json& j, RectOffset& out, const BindContext&);
 };

@@ -11,7 +11,6 @@
 //   done                           all rounds ran; exits 0
 // Usage: tiltwise_crash_writer APP_DATA CONTENT_SERVER_ROOT MANIFEST_FILE ROUNDS SEED_LEVEL [LOG_FILE]
 #include "boot/GameJsonMain.h"
-#include "resources/globalMain.h"
 #include "platform/core/Engine.h"
 #include "platform/io/AppFolders.h"
 #include "platform/io/Files.h"
@@ -24,6 +23,7 @@
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
 #include "resources/Functions.h"
+#include "resources/globalMain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +61,7 @@ class Runner {
 public:
     explicit Runner(tw::Engine& engine, tw::ManualClock& clock) : engine_(engine), clock_(clock) {}
 
-    template <class T>
-    void pump(tw::Task<T>& task) {
+    template <class T> void pump(tw::Task<T>& task) {
         // A bound on frames, not on time: a stuck child fails instead of hanging its parent.
         for (int frame = 0; !task.done(); ++frame) {
             if (frame > 200000) fail("a task did not finish");

@@ -68,7 +68,8 @@ TEST(WavDecoding, MalformedFilesAreRejectedWithTheReason) {
         std::vector<uint8_t> bytes;
         const char* error;
     };
-    std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 0,   0,   0, 0, 'W', 'A',
+                                     'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
     std::vector<uint8_t> empty = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
     const Bad cases[] = {
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a RIFF WAVE file"},

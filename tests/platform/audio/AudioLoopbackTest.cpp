@@ -70,7 +70,7 @@ TEST_F(AudioLoopbackTest, AMixerParameterChangesWhatIsHeardByTheChainsGain) {
     s.setLoop(true);
     s.Play();
     auto level = [&] {
-        step(10); // the frame applies mixer changes to the device
+        step(10);            // the frame applies mixer changes to the device
         audio->Render(4410); // let the gain ramp settle
         std::vector<float> mix = audio->Render(4410);
         std::vector<float> left;

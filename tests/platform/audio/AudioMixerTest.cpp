@@ -80,7 +80,8 @@ TEST_F(GameMixers, UnknownParametersAndLoopsAreRefused) {
     float v = 0;
     EXPECT_FALSE(sound->GetFloat("nope", v));
     EXPECT_FALSE(main->SetOutput(effects));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "Audio mixer mainMixer: routing into soundMixer/Master/Effects would make a loop"));
+    EXPECT_TRUE(log.contains(LogLevel::Error,
+                             "Audio mixer mainMixer: routing into soundMixer/Master/Effects would make a loop"));
 }
 
 TEST_F(GameMixers, GroupsAreFoundByPathAcrossTheRegistry) {
@@ -119,7 +120,8 @@ TEST(AudioMixerDefinition, BuildsGroupsParametersAndRouting) {
     const Bad cases[] = {
         {R"({"groups": {}})", "a mixer needs a name"},
         {R"({"name": "m", "groups": {"name": "Top"}})", "mixer m: the top group must be \"Master\""},
-        {R"({"name": "m", "groups": {"name": "Master", "volume": "loud"}})", "mixer m: volume of Master is not a number"},
+        {R"({"name": "m", "groups": {"name": "Master", "volume": "loud"}})",
+         "mixer m: volume of Master is not a number"},
         {R"({"name": "m", "exposed": {"v": "Nowhere"}})", "mixer m: parameter v names no group of the mixer"},
         {R"({"name": "m", "output": "unknownMixer/Master"})", "mixer m: output names no group of a known mixer"},
     };

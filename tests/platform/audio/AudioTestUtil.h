@@ -63,8 +63,7 @@ inline std::shared_ptr<AudioClip> SineClip(double hz, double seconds, int rate =
 }
 
 // Frequency of a sine from its upward zero crossings; `stride` picks one channel of interleaved samples.
-template <class T>
-double MeasureFrequency(const std::vector<T>& samples, int stride, int offset, int rate) {
+template <class T> double MeasureFrequency(const std::vector<T>& samples, int stride, int offset, int rate) {
     int first = -1, last = -1, crossings = 0;
     size_t frames = samples.size() / size_t(stride);
     for (size_t i = 1; i < frames; ++i) {

@@ -37,7 +37,6 @@ public:
 
 class PhaseListTest : public test::EngineFixture {
 public: // the case tables below reach into the fixture
-
     void SetUp() override {
         EngineFixture::SetUp();
         trace = &calls;
@@ -59,17 +58,24 @@ using Calls = std::vector<std::string>;
 TEST_F(PhaseListTest, ChangesDuringAWalkActAsOnAWalkInCreationOrder) {
     struct Case {
         const char* what;
-        std::function<void(PhaseListTest&)> before;          // between frames
-        std::function<void(PhaseListTest&)> duringAUpdate;  // from a's Update
+        std::function<void(PhaseListTest&)> before;        // between frames
+        std::function<void(PhaseListTest&)> duringAUpdate; // from a's Update
         Calls thisFrame, nextFrame;
     } cases[] = {
-        {"a later one disabled is skipped at once", nullptr,
-         [](PhaseListTest& t) { t.actors[2]->setEnabled(false); }, {"a.Update", "b.Update"}, {"a.Update", "b.Update"}},
-        {"a later one enabled joins this walk", [](PhaseListTest& t) { t.actors[2]->setEnabled(false); },
-         [](PhaseListTest& t) { t.actors[2]->setEnabled(true); }, {"a.Update", "b.Update", "c.Update"},
+        {"a later one disabled is skipped at once",
+         nullptr,
+         [](PhaseListTest& t) { t.actors[2]->setEnabled(false); },
+         {"a.Update", "b.Update"},
+         {"a.Update", "b.Update"}},
+        {"a later one enabled joins this walk",
+         [](PhaseListTest& t) { t.actors[2]->setEnabled(false); },
+         [](PhaseListTest& t) { t.actors[2]->setEnabled(true); },
+         {"a.Update", "b.Update", "c.Update"},
          {"a.Update", "b.Update", "c.Update"}},
-        {"a later object activated joins this walk", [](PhaseListTest& t) { t.actors[1]->gameObject().SetActive(false); },
-         [](PhaseListTest& t) { t.actors[1]->gameObject().SetActive(true); }, {"a.Update", "b.Update", "c.Update"},
+        {"a later object activated joins this walk",
+         [](PhaseListTest& t) { t.actors[1]->gameObject().SetActive(false); },
+         [](PhaseListTest& t) { t.actors[1]->gameObject().SetActive(true); },
+         {"a.Update", "b.Update", "c.Update"},
          {"a.Update", "b.Update", "c.Update"}},
         {"an earlier one back on waits for the next walk and keeps its place",
          [](PhaseListTest& t) {
@@ -77,15 +83,23 @@ TEST_F(PhaseListTest, ChangesDuringAWalkActAsOnAWalkInCreationOrder) {
              t.actors[0]->setEnabled(false);
              t.actors[2]->onUpdate = [&t] { t.actors[0]->setEnabled(true); };
          },
-         nullptr, {"b.Update", "c.Update"}, {"a.Update", "b.Update", "c.Update"}},
-        {"one destroyed now is gone from the walk", nullptr,
-         [](PhaseListTest& t) { DestroyImmediate(&t.actors[1]->gameObject()); }, {"a.Update", "c.Update"},
+         nullptr,
+         {"b.Update", "c.Update"},
+         {"a.Update", "b.Update", "c.Update"}},
+        {"one destroyed now is gone from the walk",
+         nullptr,
+         [](PhaseListTest& t) { DestroyImmediate(&t.actors[1]->gameObject()); },
+         {"a.Update", "c.Update"},
          {"a.Update", "c.Update"}},
-        {"one destroying itself leaves the walk going", nullptr,
+        {"one destroying itself leaves the walk going",
+         nullptr,
          [](PhaseListTest& t) { t.actors[1]->onUpdate = [&t] { DestroyImmediate(t.actors[1]); }; },
-         {"a.Update", "b.Update", "c.Update"}, {"a.Update", "c.Update"}},
-        {"one added starts and updates from the next frame, after the others", nullptr,
-         [](PhaseListTest&) { GameObject::Create("d")->AddComponent<Actor>("d"); }, {"a.Update", "b.Update", "c.Update"},
+         {"a.Update", "b.Update", "c.Update"},
+         {"a.Update", "c.Update"}},
+        {"one added starts and updates from the next frame, after the others",
+         nullptr,
+         [](PhaseListTest&) { GameObject::Create("d")->AddComponent<Actor>("d"); },
+         {"a.Update", "b.Update", "c.Update"},
          {"d.Start", "a.Update", "b.Update", "c.Update", "d.Update"}},
     };
     for (auto& c : cases) {

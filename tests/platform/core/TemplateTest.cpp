@@ -1,6 +1,6 @@
+#include "platform/core/Template.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Template.h"
 #include "support/EngineFixture.h"
 
 namespace tw {
@@ -96,7 +96,8 @@ TEST_F(TemplateTest, MalformedTemplatesAreRefusedWithTheirSourceAndLeaveNothingB
     } cases[] = {
         {R"({"name": "x", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "x", "components": [{"type": "Mover", "nofield": 1}]})", "no field \"nofield\""},
-        {R"({"name": "x", "components": [{"type": "Mover", "target": {"ref": "Missing"}}]})", "no object at \"Missing\""},
+        {R"({"name": "x", "components": [{"type": "Mover", "target": {"ref": "Missing"}}]})",
+         "no object at \"Missing\""},
         {R"({"name": "x", "components": [{"type": "Mover", "speed": "fast"}]})", "expected a number"},
         {R"({"name": "x", "layer": "lava"})", "unknown layer"},
         {R"([1, 2])", "must be an object"},

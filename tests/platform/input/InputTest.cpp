@@ -62,8 +62,7 @@ protected:
     }
     std::vector<TouchPhase> phases() {
         std::vector<TouchPhase> out;
-        for (const auto& t : Input::touches())
-            out.push_back(t.phase);
+        for (const auto& t : Input::touches()) out.push_back(t.phase);
         return out;
     }
 };

@@ -1,5 +1,5 @@
-#include "platform/input/InputFixture.h"
 #include "platform/input/TiltScript.h"
+#include "platform/input/InputFixture.h"
 #include "platform/io/Files.h"
 #include "platform/tasks/Time.h"
 

@@ -1,5 +1,5 @@
-#include "platform/io/Files.h"
 #include "platform/io/Prefs.h"
+#include "platform/io/Files.h"
 #include "support/EngineFixture.h"
 
 namespace tw {

@@ -1,15 +1,15 @@
-#include "platform/io/Files.h"
 #include "platform/io/Web.h"
+#include "platform/io/Files.h"
 #include "platform/tasks/Task.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
 
 #include <chrono>
 #include <ctime>
-#include <functional>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace tw {
 namespace {
@@ -34,14 +34,15 @@ protected:
         });
         // Endless, in chunks, without a length: only the client's limit ends it (or the bound here).
         http.server().Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
-                static const std::string chunk(64 * 1024, 'x');
-                if (http.released() || offset > (size_t{1} << 30)) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(chunk.data(), chunk.size());
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 static const std::string chunk(64 * 1024, 'x');
+                                                 if (http.released() || offset > (size_t{1} << 30)) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         // A length that claims far more than it sends.
         http.server().Get("/claims", [](const httplib::Request&, httplib::Response& res) {
@@ -169,7 +170,8 @@ TEST_F(WebTest, WaitingForAServerSleepsInsteadOfSpinning) {
 }
 
 TEST_F(WebTest, ABodyOverTheLimitFailsTheRequestAndIsDropped) {
-    const std::string defaultLimit = "response body larger than " + std::to_string(WebRequest::kDefaultMaxBodyBytes) + " bytes";
+    const std::string defaultLimit =
+        "response body larger than " + std::to_string(WebRequest::kDefaultMaxBodyBytes) + " bytes";
     struct Case {
         const char* what;
         std::string url;

@@ -19,12 +19,11 @@ struct Record {
 
 } // namespace
 
-template <>
-struct tw::JsonRecord<Point> {
-    static constexpr auto fields = std::make_tuple(tw::JsonField("at", &Point::at), tw::JsonField("path", &Point::path));
+template <> struct tw::JsonRecord<Point> {
+    static constexpr auto fields =
+        std::make_tuple(tw::JsonField("at", &Point::at), tw::JsonField("path", &Point::path));
 };
-template <>
-struct tw::JsonRecord<Record> {
+template <> struct tw::JsonRecord<Record> {
     static constexpr auto fields =
         std::make_tuple(tw::JsonField("id", &Record::id), tw::JsonField("model", &Record::model),
                         tw::JsonField("flag", &Record::flag), tw::JsonField("weight", &Record::weight),
@@ -46,8 +45,8 @@ TEST(JsonRecordTest, MembersMatchIgnoringCaseUnknownOnesAreIgnoredAbsentOnesKeep
 }
 
 TEST(JsonRecordTest, WrongTypesAreErrors) {
-    const char* bad[] = {R"({"id": "seven"})", R"({"id": 1.5})", R"({"flag": 1})", R"({"list": {}})",
-                         R"({"id": 99999999999})", R"([])"};
+    const char* bad[] = {R"({"id": "seven"})", R"({"id": 1.5})",         R"({"flag": 1})",
+                         R"({"list": {}})",    R"({"id": 99999999999})", R"([])"};
     for (auto text : bad) EXPECT_THROW(tw::ReadJson<Record>(tw::ParseJson(text)), tw::JsonError) << text;
     EXPECT_THROW(tw::ParseJson("{"), tw::JsonError);
 }
@@ -56,8 +55,9 @@ TEST(JsonRecordTest, WritingKeepsDeclarationOrderCompactly) {
     Record r;
     r.id = 3;
     r.list = {1};
-    EXPECT_EQ(tw::WriteJson(tw::WriteJsonRecord(r)),
-              R"({"id":3,"model":"default","flag":false,"weight":0.0,"point":{"at":{"x":0.0,"y":0.0,"z":0.0},"path":[]},"list":[1]})");
+    EXPECT_EQ(
+        tw::WriteJson(tw::WriteJsonRecord(r)),
+        R"({"id":3,"model":"default","flag":false,"weight":0.0,"point":{"at":{"x":0.0,"y":0.0,"z":0.0},"path":[]},"list":[1]})");
 }
 
 } // namespace

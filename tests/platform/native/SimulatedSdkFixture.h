@@ -24,8 +24,7 @@ public:
         for (auto& c : sdk_->calls()) {
             if (c.method == "instance" || c.method == "getApplicationContext") continue;
             RecordedCall r{c.className, c.method, c.isStatic, {}};
-            for (auto& a : c.args)
-                r.args.push_back(a.describe());
+            for (auto& a : c.args) r.args.push_back(a.describe());
             out.push_back(std::move(r));
         }
         return out;
@@ -66,8 +65,7 @@ protected:
     // The arguments of a call as the log shows them: "\"text\"", "30L", "true", "<android.app.Activity>".
     static std::vector<std::string> described(const SimulatedSdk::Call& call) {
         std::vector<std::string> out;
-        for (auto& a : call.args)
-            out.push_back(a.describe());
+        for (auto& a : call.args) out.push_back(a.describe());
         return out;
     }
 

@@ -62,8 +62,7 @@ protected:
     bool has(const char* method) { return ads().Call(method, {activity()}).asBool(); }
     // Frames of 10 ms up to an absolute engine time.
     void runTo(double ms) {
-        while (Time::unscaledTime() * 1000 + 1e-6 < ms)
-            step(10);
+        while (Time::unscaledTime() * 1000 + 1e-6 < ms) step(10);
     }
 
     MessageLog* receiver = nullptr;
@@ -83,8 +82,7 @@ TEST_F(SimulatedSdkTest, RecordsEveryCallToTheLogAndTheCallsFile) {
     ASSERT_TRUE(text);
     std::istringstream lines(*text);
     std::vector<OrderedJson> rows;
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(ParseOrderedJson(line));
+    for (std::string line; std::getline(lines, line);) rows.push_back(ParseOrderedJson(line));
     ASSERT_EQ(rows.size(), 4u); // instance, initAds, getApplicationContext, vibrator
     EXPECT_EQ(WriteJson(rows[1]), R"({"time":0.01,"frame":1,"class":"com.velmor.ads.AdsManager","method":"initAds",)"
                                   R"("static":false,"args":[{"object":"android.app.Activity"}],"result":null})");
@@ -192,8 +190,7 @@ TEST_F(SimulatedSdkTest, TheSplashShowsOnceAfterItLoaded) {
     runTo(t.init + t.splashLoad + t.open + 10);
     EXPECT_EQ(receiver->at("Callback:SPLASH_IMPRESSION"), t.init + t.splashLoad + t.open);
     int impressions = 0;
-    for (auto& m : receiver->callbacks())
-        impressions += m == "SPLASH_IMPRESSION";
+    for (auto& m : receiver->callbacks()) impressions += m == "SPLASH_IMPRESSION";
     EXPECT_EQ(impressions, 1);
     EXPECT_NE(
         receiver->at(

@@ -28,7 +28,8 @@ Bytes MakeZip(const std::vector<ZipEntry>& entries, bool compress) {
         zip_source_t* data = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
         zip_int64_t index = zip_file_add(archive, e.name.c_str(), data, ZIP_FL_ENC_UTF_8);
         if (index < 0) throw std::runtime_error("cannot add " + e.name);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 0);
     }
     if (zip_close(archive) != 0) throw std::runtime_error("cannot write a zip");
     zip_source_open(out);
@@ -192,8 +193,10 @@ int GlbBuilder::addNode(const std::string& name, int mesh, int parent, const glm
     if (!extrasJson.empty()) n.extras = toValue(nlohmann::json::parse(extrasJson));
     model_->nodes.push_back(n);
     int index = static_cast<int>(model_->nodes.size() - 1);
-    if (parent < 0) model_->scenes[0].nodes.push_back(index);
-    else model_->nodes[static_cast<size_t>(parent)].children.push_back(index);
+    if (parent < 0)
+        model_->scenes[0].nodes.push_back(index);
+    else
+        model_->nodes[static_cast<size_t>(parent)].children.push_back(index);
     return index;
 }
 

@@ -47,16 +47,19 @@ Bytes mazeGlb(GlbBuilder& b) {
     int floorMaterial = b.addMaterial({0.2f, 0.4f, 0.6f, 1}, glm::vec3(0.f), image);
     int glow = b.addMaterial({1, 1, 0, 1}, {1, 0.5f, 0});
     tinygltf::Value::Object strength{{"emissiveStrength", tinygltf::Value(2.0)}};
-    b.model().materials[static_cast<size_t>(glow)].extensions["KHR_materials_emissive_strength"] = tinygltf::Value(strength);
+    b.model().materials[static_cast<size_t>(glow)].extensions["KHR_materials_emissive_strength"] =
+        tinygltf::Value(strength);
     b.model().materials[static_cast<size_t>(glow)].extras =
         tinygltf::Value(tinygltf::Value::Object{{"shading", tinygltf::Value(std::string("glow"))}});
     int unlit = b.addMaterial({0, 1, 0, 1});
-    b.model().materials[static_cast<size_t>(unlit)].extensions["KHR_materials_unlit"] = tinygltf::Value(tinygltf::Value::Object{});
+    b.model().materials[static_cast<size_t>(unlit)].extensions["KHR_materials_unlit"] =
+        tinygltf::Value(tinygltf::Value::Object{});
 
     int floor = b.addMesh("floor", {{GltfBox({0, -0.5f, 0}, {4, 1, 4}), floorMaterial}});
     int ramp = b.addMesh("ramp", {{tetrahedron(), -1}});
     int small = b.addMesh("small", {{GltfBox({0, 0, 0}, {1, 1, 1}), glow}});
-    int multi = b.addMesh("multi", {{GltfBox({0, 0, 0}, {1, 1, 1}), floorMaterial}, {GltfBox({0, 2, 0}, {1, 1, 1}), unlit}});
+    int multi =
+        b.addMesh("multi", {{GltfBox({0, 0, 0}, {1, 1, 1}), floorMaterial}, {GltfBox({0, 2, 0}, {1, 1, 1}), unlit}});
 
     int level = b.addNode("level", -1, -1, kLevelT);
     b.addNode("floor", floor, level, {0, 0, 1});
@@ -68,7 +71,8 @@ Bytes mazeGlb(GlbBuilder& b) {
     b.addNode("hand", small, arm, kHandT, kHandR, kHandS);
     b.addNode("multi", multi, level, {0, 0, 6});
     // The arm again, given as a matrix, and once more turned over by a negative scale.
-    const std::pair<const char*, glm::vec3> matrixArms[] = {{"armMatrix", kArmS}, {"armMirrored", kArmS * glm::vec3(-1, 1, 1)}};
+    const std::pair<const char*, glm::vec3> matrixArms[] = {{"armMatrix", kArmS},
+                                                            {"armMirrored", kArmS * glm::vec3(-1, 1, 1)}};
     for (auto& [name, scale] : matrixArms) {
         int node = b.addNode(name, -1, level);
         tinygltf::Node& n = b.model().nodes[static_cast<size_t>(node)];
@@ -113,7 +117,8 @@ TEST_F(ModelAssetTest, OneTreeNamedAfterTheAssetWithTheNodes) {
     GameObject* level = find("level");
     std::vector<std::string> names;
     for (int i = 0; i < level->childCount(); ++i) names.push_back(level->child(i)->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"floor", "ramp", "deco", "goal", "arm", "multi", "armMatrix", "armMirrored"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"floor", "ramp", "deco", "goal", "arm", "multi", "armMatrix", "armMirrored"}));
     EXPECT_NE(find("level/arm/hand"), nullptr);
     EXPECT_NE(find("level/multi/multi_0")->GetComponent<MeshRenderer>(), nullptr);
     EXPECT_NE(find("level/multi/multi_1")->GetComponent<MeshRenderer>(), nullptr);
@@ -151,13 +156,14 @@ TEST_P(WorldPoints, AreTheMirrorOfTheGltfOnes) {
         const glm::vec3 actual = hand->transform().TransformPoint(mesh.positions[i]);
         EXPECT_NEAR(glm::distance(actual, expected), 0.f, 1e-4f) << "vertex " << i;
         const glm::vec3 n = glm::normalize(ourNormals * mesh.normals[i]);
-        EXPECT_NEAR(glm::distance(n, mirror(glm::normalize(gltfNormals * source.normals[i]))), 0.f, 1e-4f) << "normal " << i;
+        EXPECT_NEAR(glm::distance(n, mirror(glm::normalize(gltfNormals * source.normals[i]))), 0.f, 1e-4f)
+            << "normal " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, WorldPoints,
                          ::testing::Values(ArmCase{"level/arm/hand", kArmS}, ArmCase{"level/armMatrix/hand", kArmS},
-                                           ArmCase{"level/armMirrored/hand", kArmS * glm::vec3(-1, 1, 1)}));
+                                           ArmCase{"level/armMirrored/hand", kArmS* glm::vec3(-1, 1, 1)}));
 
 TEST_F(ModelAssetTest, TrianglesTurnClockwiseAroundTheirNormals) {
     std::vector<MeshRenderer*> renderers;
@@ -169,16 +175,19 @@ TEST_F(ModelAssetTest, TrianglesTurnClockwiseAroundTheirNormals) {
         glm::vec3 centre(0.f);
         for (auto& p : m.positions) centre += p / static_cast<float>(m.positions.size());
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                            c = m.positions[m.indices[i + 2]];
             // Left-handed, fronts clockwise: cross(b - a, c - a) points out of the front.
             const glm::vec3 front = glm::cross(b - a, c - a);
-            EXPECT_GT(glm::dot(front, (a + b + c) / 3.f - centre), 0.f) << m.name << " triangle " << i / 3 << " faces outwards";
+            EXPECT_GT(glm::dot(front, (a + b + c) / 3.f - centre), 0.f)
+                << m.name << " triangle " << i / 3 << " faces outwards";
             if (flatFaces) {
                 EXPECT_GT(glm::dot(front, m.normals[m.indices[i]]), 0.f) << m.name << " triangle " << i / 3;
             }
         }
         for (size_t i = 0; i < m.positions.size(); ++i)
-            EXPECT_GT(glm::dot(m.normals[i], m.positions[i] - centre), 0.f) << m.name << " normal " << i << " points outwards";
+            EXPECT_GT(glm::dot(m.normals[i], m.positions[i] - centre), 0.f)
+                << m.name << " normal " << i << " points outwards";
     }
 }
 
@@ -283,7 +292,8 @@ TEST_P(BadModels, GiveAClearErrorAndNoModel) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadModels,
     ::testing::Values(
-        BadModel{"accessor past its data", [](tinygltf::Model& m) { m.accessors[0].count = 100000; }, "reaches past the end"},
+        BadModel{"accessor past its data", [](tinygltf::Model& m) { m.accessors[0].count = 100000; },
+                 "reaches past the end"},
         BadModel{"index past the vertices",
                  [](tinygltf::Model& m) {
                      auto& idx = m.accessors[static_cast<size_t>(m.meshes[0].primitives[0].indices)];
@@ -292,11 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "is past its"},
         BadModel{"float indices",
-                 [](tinygltf::Model& m) { m.meshes[0].primitives[0].indices = m.meshes[0].primitives[0].attributes["POSITION"]; },
+                 [](tinygltf::Model& m) {
+                     m.meshes[0].primitives[0].indices = m.meshes[0].primitives[0].attributes["POSITION"];
+                 },
                  "not of unsigned integers"},
         BadModel{"node cycle", [](tinygltf::Model& m) { m.nodes[1].children.push_back(0); }, "appears twice"},
         BadModel{"missing mesh", [](tinygltf::Model& m) { m.nodes[1].mesh = 42; }, "mesh 42 does not exist"},
-        BadModel{"sparse accessor", [](tinygltf::Model& m) { m.accessors[0].sparse.isSparse = true; m.accessors[0].sparse.count = 1; },
+        BadModel{"sparse accessor",
+                 [](tinygltf::Model& m) {
+                     m.accessors[0].sparse.isSparse = true;
+                     m.accessors[0].sparse.count = 1;
+                 },
                  "is sparse, which is not supported"}));
 
 TEST(ModelAssetBytes, AModelNeverReadsFiles) {
@@ -304,7 +320,9 @@ TEST(ModelAssetBytes, AModelNeverReadsFiles) {
     const std::string outside = dir / "outside.bin";
     ASSERT_TRUE(files::WriteAtomic(outside, Bytes(16, 0)));
     GlbBuilder b;
-    Bytes glb = EditGlbJson(mazeGlb(b), [&](nlohmann::json& j) { j["buffers"].push_back({{"uri", outside}, {"byteLength", 16}}); });
+    Bytes glb = EditGlbJson(mazeGlb(b), [&](nlohmann::json& j) {
+        j["buffers"].push_back({{"uri", outside}, {"byteLength", 16}});
+    });
     std::string error;
     EXPECT_EQ(ModelAsset::FromGlb(glb.data(), glb.size(), "outside", &error), nullptr);
     EXPECT_NE(error.find("not a binary glTF model (File not found : " + outside), std::string::npos) << error;
@@ -334,8 +352,10 @@ TEST(ModelAssetBytes, RandomDamageNeverCrashes) {
         for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
         if (round % 5 == 0) bytes.resize(random() % bytes.size());
         std::string error;
-        if (ModelAsset::FromGlb(bytes.data(), bytes.size(), "damaged", &error)) ++loaded;
-        else EXPECT_FALSE(error.empty());
+        if (ModelAsset::FromGlb(bytes.data(), bytes.size(), "damaged", &error))
+            ++loaded;
+        else
+            EXPECT_FALSE(error.empty());
     }
     // Most damage lands in vertex data or padding, which still makes a (wrong) model.
     EXPECT_GT(loaded, 0);

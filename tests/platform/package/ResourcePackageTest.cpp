@@ -24,7 +24,10 @@ protected:
 };
 
 TEST_F(ResourcePackageTest, AssetsAreTheFilesInEntryOrder) {
-    auto package = open({{"zeta/b.png", kPng}, {"folder/", {}}, {"alpha.tpl", ToBytes(kTemplate)}, {"c.bin", {1, 2, 3}},
+    auto package = open({{"zeta/b.png", kPng},
+                         {"folder/", {}},
+                         {"alpha.tpl", ToBytes(kTemplate)},
+                         {"c.bin", {1, 2, 3}},
                          {"a.png", kPng}});
     EXPECT_EQ(package->entryNames(), (std::vector<std::string>{"zeta/b.png", "alpha.tpl", "c.bin", "a.png"}));
     EXPECT_EQ(package->GetAllAssetNames(), (std::vector<std::string>{"zeta/b", "alpha", "c", "a"}));
@@ -51,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssetNames,
 TEST_F(ResourcePackageTest, KindFollowsTheExtension) {
     GlbBuilder glb;
     glb.addNode("only", glb.addMesh("m", {{GltfBox({0, 0, 0}, {1, 1, 1}), -1}}), -1);
-    auto package = open({{"pic.png", kPng}, {"star.tpl", ToBytes(kTemplate)}, {"maze.glb", glb.bytes()}, {"raw.bin", {7, 8}}});
+    auto package =
+        open({{"pic.png", kPng}, {"star.tpl", ToBytes(kTemplate)}, {"maze.glb", glb.bytes()}, {"raw.bin", {7, 8}}});
 
     auto texture = package->LoadTexture("pic");
     ASSERT_TRUE(texture);
@@ -114,7 +118,9 @@ TEST_F(ResourcePackageTest, OtherModulesAddLoadersThatReadBesideThem) {
         s.package.LoadAsset(s.entry);
         return std::shared_ptr<PageList>();
     });
-    auto package = open({{"ui.pages", ToBytes("ui")}, {"ui.png", kPng}, {"broken.pages", ToBytes("nothing")},
+    auto package = open({{"ui.pages", ToBytes("ui")},
+                         {"ui.png", kPng},
+                         {"broken.pages", ToBytes("nothing")},
                          {"self.loop", ToBytes("")}});
     auto pages = package->Load<PageList>("ui");
     ASSERT_TRUE(pages);
@@ -126,14 +132,17 @@ TEST_F(ResourcePackageTest, OtherModulesAddLoadersThatReadBesideThem) {
 }
 
 TEST_F(ResourcePackageTest, AssetsThatDoNotLoadGiveErrors) {
-    auto package = open({{"bad.png", ToBytes("not a picture")}, {"bad.tpl", ToBytes("{\"name\": 3}")},
+    auto package = open({{"bad.png", ToBytes("not a picture")},
+                         {"bad.tpl", ToBytes("{\"name\": 3}")},
                          {"bad.glb", ToBytes("glTF but not really")}});
     EXPECT_EQ(package->LoadTexture("bad"), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Error, "\"bad.png\" is not a usable texture (not a PNG or JPG image"));
     EXPECT_EQ(package->LoadTemplate("bad"), nullptr);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "\"bad.tpl\" is not a usable template (test.sa/bad.tpl: \"name\" must be a string)"));
+    EXPECT_TRUE(log.contains(LogLevel::Error,
+                             "\"bad.tpl\" is not a usable template (test.sa/bad.tpl: \"name\" must be a string)"));
     EXPECT_EQ(package->LoadModel("bad"), nullptr);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "\"bad.glb\" is not a usable model (model \"bad\": not a binary glTF model"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "\"bad.glb\" is not a usable model (model \"bad\": not a binary glTF model"));
     EXPECT_EQ(package->LoadAsset("missing"), nullptr);
     EXPECT_EQ(package->lastError(), "Resource package \"test.sa\": has no asset \"missing\"");
 }
@@ -164,23 +173,30 @@ TEST_P(BadArchives, AreRefusedWithAClearError) {
     EXPECT_TRUE(log.contains(LogLevel::Error, error));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadArchives,
-    ::testing::Values(BadArchive{"empty", [] { return Bytes{}; }, "no bytes"},
-                      BadArchive{"text", [] { return ToBytes("<html>404 Not Found</html>"); }, "not a zip archive"},
-                      BadArchive{"cut", [] {
-                                     Bytes b = MakeZip({{"a.png", kPng}, {"b.png", kPng}});
-                                     b.resize(b.size() - 30);
-                                     return b;
-                                 },
-                                 "not a zip archive"},
-                      BadArchive{"folders only", [] { return MakeZip({{"a/", {}}, {"b/", {}}}); }, "holds no assets"},
-                      BadArchive{"no entries", [] {
-                                     Bytes endOfDirectory(22, 0);
-                                     endOfDirectory[0] = 'P', endOfDirectory[1] = 'K', endOfDirectory[2] = 5, endOfDirectory[3] = 6;
-                                     return endOfDirectory;
-                                 },
-                                 "holds no assets"}));
+INSTANTIATE_TEST_SUITE_P(Cases, BadArchives,
+                         ::testing::Values(BadArchive{"empty", [] { return Bytes{}; }, "no bytes"},
+                                           BadArchive{"text", [] { return ToBytes("<html>404 Not Found</html>"); },
+                                                      "not a zip archive"},
+                                           BadArchive{"cut",
+                                                      [] {
+                                                          Bytes b = MakeZip({{"a.png", kPng}, {"b.png", kPng}});
+                                                          b.resize(b.size() - 30);
+                                                          return b;
+                                                      },
+                                                      "not a zip archive"},
+                                           BadArchive{"folders only",
+                                                      [] {
+                                                          return MakeZip({{"a/", {}}, {"b/", {}}});
+                                                      },
+                                                      "holds no assets"},
+                                           BadArchive{"no entries",
+                                                      [] {
+                                                          Bytes endOfDirectory(22, 0);
+                                                          endOfDirectory[0] = 'P', endOfDirectory[1] = 'K',
+                                                          endOfDirectory[2] = 5, endOfDirectory[3] = 6;
+                                                          return endOfDirectory;
+                                                      },
+                                                      "holds no assets"}));
 
 TEST_F(ResourcePackageTest, DamagedEntryDataIsAnErrorNotACrash) {
     Bytes png(4000, 0);

@@ -1,6 +1,6 @@
-#include "platform/core/Template.h"
 #include "PhysicsFixture.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Template.h"
 
 #include <cmath>
 #include <cstring>
@@ -82,8 +82,10 @@ TEST_P(RollingFriction, SlowsARollingBall) {
     body(b).setAngularVelocity({0, 0, -6}); // already rolling: no sliding phase
     steps(250);
     const float speed = glm::length(body(b).velocity());
-    if (GetParam().stops) EXPECT_LT(speed, 0.05f);
-    else EXPECT_GT(speed, 2.5f);
+    if (GetParam().stops)
+        EXPECT_LT(speed, 0.05f);
+    else
+        EXPECT_GT(speed, 2.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RollingFriction, ::testing::Values(RollingCase{0.f, false}, RollingCase{0.05f, true}));
@@ -136,8 +138,10 @@ TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
     body(b).setUseContinuousCollision(c.continuous);
     body(b).setVelocity({60, 0, 0});
     steps(30);
-    if (c.passesThrough) EXPECT_GT(b->transform().position().x, 10.25f);
-    else EXPECT_LT(b->transform().position().x, 10.15f);
+    if (c.passesThrough)
+        EXPECT_GT(b->transform().position().x, 10.25f);
+    else
+        EXPECT_LT(b->transform().position().x, 10.15f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, FastBall,
@@ -195,7 +199,7 @@ TEST_F(PhysicsWorldTest, StaticCollidersUnderOneParentMoveAndLeaveOneByOne) {
     EXPECT_EQ(physics->collisionObjectCount(), 1);
     tiles[1]->SetActive(false);
     tiles[4]->transform().setLocalPosition({3, -0.5f, 0}); // into the gap
-    tiles[2]->transform().setLocalScale({1, 3, 1});       // top at y = 1
+    tiles[2]->transform().setLocalScale({1, 3, 1});        // top at y = 1
     std::vector<GameObject*> balls;
     for (int i = 0; i < 5; ++i) balls.push_back(ball("ball" + std::to_string(i), {i * 3.f, 3, 0}));
     steps(100);
@@ -347,7 +351,6 @@ TEST_F(PhysicsWorldTest, ComponentsEnabledBeforeAWorldExistsJoinIt) {
     EXPECT_LT(b->transform().position().y, 5.f);
 }
 
-
 class Determinism : public PhysicsFixture {
 protected:
     std::vector<unsigned char> run() {
@@ -361,7 +364,8 @@ protected:
             }
         for (int i = 0; i < 4; ++i) {
             GameObject* wall = GameObject::Create("wall", root);
-            wall->transform().setLocalPosition({i < 2 ? (i ? 7.f : -7.f) : 0.f, 1, i >= 2 ? (i == 3 ? 7.f : -7.f) : 0.f});
+            wall->transform().setLocalPosition(
+                {i < 2 ? (i ? 7.f : -7.f) : 0.f, 1, i >= 2 ? (i == 3 ? 7.f : -7.f) : 0.f});
             wall->AddComponent<BoxCollider>()->setSize(i < 2 ? glm::vec3(0.5f, 2, 14) : glm::vec3(14, 2, 0.5f));
         }
         GameObject* b = ball("ball", {0.3f, 2.f, -0.7f}, 0.425f);

@@ -1,10 +1,10 @@
+#include "platform/render/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/Files.h"
-#include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/ScreenEffect.h"
 #include "platform/render/Screen.h"
+#include "platform/render/ScreenEffect.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -88,7 +88,9 @@ TEST_F(CameraTest, ScreenPointsGoBackToTheWorldPointsTheyCameFrom) {
     struct Case {
         bool orthographic;
         glm::vec3 position, euler;
-    } cases[] = {{false, {0, 20, 0}, {90, 0, 0}}, {false, {3, 4, -7}, {20, -35, 10}}, {true, {0, 20, 0}, {90, 0, 0}},
+    } cases[] = {{false, {0, 20, 0}, {90, 0, 0}},
+                 {false, {3, 4, -7}, {20, -35, 10}},
+                 {true, {0, 20, 0}, {90, 0, 0}},
                  {true, {-2, 1, -5}, {5, 15, 0}}};
     const glm::vec3 points[] = {{0, 0, 0}, {1.5f, -2, 3}, {-4, 0.5f, 6}};
     for (const Case& k : cases) {
@@ -169,8 +171,8 @@ TEST_F(CameraTest, ScreenshotWithoutAWindowIsAnErrorAndTheRunGoesOn) {
     step();
     EXPECT_FALSE(log.contains("Screenshot"));
     step();
-    EXPECT_TRUE(log.contains(LogLevel::Error, "Screenshot needs a window with a GL context; not written: " +
-                                                  (*appData / "shot.png")));
+    EXPECT_TRUE(log.contains(LogLevel::Error,
+                             "Screenshot needs a window with a GL context; not written: " + (*appData / "shot.png")));
     EXPECT_FALSE(renderer->screenshotPending());
     EXPECT_FALSE(files::Exists(*appData / "shot.png"));
     step();

@@ -1,12 +1,12 @@
 #include "platform/core/GameObject.h"
+#include "platform/input/SdlEvents_local.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugText.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/GlTextures.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Screen.h"
-#include "platform/render/GlFixture.h"
-#include "platform/input/SdlEvents_local.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -23,7 +23,8 @@ std::shared_ptr<Texture> solid(const glm::vec4& c) {
 
 // Draws a coloured rectangle over the frame, the way the UI toolkit's overlay will.
 struct RectOverlay : RenderOverlay {
-    RectOverlay(GlRenderer* r, std::shared_ptr<Texture> t, glm::vec4 area) : renderer(r), texture(std::move(t)), rect(area) {}
+    RectOverlay(GlRenderer* r, std::shared_ptr<Texture> t, glm::vec4 area)
+        : renderer(r), texture(std::move(t)), rect(area) {}
     GlRenderer* renderer;
     std::shared_ptr<Texture> texture;
     glm::vec4 rect;

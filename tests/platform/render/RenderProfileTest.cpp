@@ -41,8 +41,8 @@ TEST(RenderProfile, TheShadowMapFollowsTheScreenWithinBounds) {
         RenderDevice device;
         int width, height, size;
     } cases[] = {
-        {RenderDevice::Software, 540, 960, 1024},  {RenderDevice::Software, 1080, 1920, 1024},
-        {RenderDevice::Software, 300, 400, 512},   {RenderDevice::Phone, 540, 960, 2048},
+        {RenderDevice::Software, 540, 960, 1024}, {RenderDevice::Software, 1080, 1920, 1024},
+        {RenderDevice::Software, 300, 400, 512},  {RenderDevice::Phone, 540, 960, 2048},
         {RenderDevice::Phone, 200, 200, 512},     {RenderDevice::Desktop, 320, 240, 1024},
     };
     for (const Case& c : cases)

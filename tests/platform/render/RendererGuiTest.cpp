@@ -1,12 +1,12 @@
 #include "platform/core/GameObject.h"
+#include "platform/io/Files.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlFixture.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderProfile.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/io/Files.h"
-#include "platform/render/GlFixture.h"
 
 namespace tw {
 namespace {

@@ -18,11 +18,16 @@ std::vector<std::string>& trace() {
 struct Recorder : StateMachineBehaviour {
     std::string tag;
     static void Fields(FieldTable<Recorder>& f) { f.field("tag", &Recorder::tag); }
-    void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override { trace().push_back("enter " + tag + "@" + s.name); }
-    void OnStateExit(Animator&, const AnimatorStateInfo& s, int) override { trace().push_back("exit " + tag + "@" + s.name); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override {
+        trace().push_back("enter " + tag + "@" + s.name);
+    }
+    void OnStateExit(Animator&, const AnimatorStateInfo& s, int) override {
+        trace().push_back("exit " + tag + "@" + s.name);
+    }
 };
 
-constexpr const char* kStar = R"({"name": "Star", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "CanvasGroup"},
+constexpr const char* kStar =
+    R"({"name": "Star", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "CanvasGroup"},
   {"type": "Animator", "controller": {
     "parameters": [{"name": "starScale", "type": "int"}, {"name": "shine", "type": "trigger"}, {"name": "lit", "type": "bool"}],
     "defaultState": "Idle",
@@ -85,7 +90,7 @@ TEST_F(AnimatorTest, TracksPlayScaleAlphaAndPositionOverTime) {
     EXPECT_NEAR(scale(), 1.4f * 0.05f / 0.2f, 1e-4f);
     step(50);
     step(50);
-    step(50);  // 0.2 s into the state
+    step(50); // 0.2 s into the state
     EXPECT_NEAR(scale(), 1.4f, 1e-4f);
     EXPECT_NEAR(star->GetComponent<CanvasGroup>()->alpha, 1.f, 1e-4f);
     EXPECT_NEAR(star->GetComponent<RectTransform>()->anchoredPosition.y, -20.f, 1e-3f);
@@ -140,16 +145,21 @@ TEST_F(AnimatorTest, MalformedControllersNameTheirFault) {
         const char* message;
     } cases[] = {
         {R"({"states": []})", "needs at least one state"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})", "transition to unknown state \"B\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})",
+         "transition to unknown state \"B\""},
         {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
-            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "n", "mode": "if"}]}]})", "does not fit the type of parameter \"n\""},
+            "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "n", "mode": "if"}]}]})",
+         "does not fit the type of parameter \"n\""},
         {R"({"states": [{"name": "A", "behaviours": [{"type": "Nope"}]}]})", "unknown state behaviour type \"Nope\""},
-        {R"({"states": [{"name": "A", "tracks": [{"property": "size", "keys": [[0, 1]]}]}]})", "unknown track property \"size\""},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "needs conditions or an exit time"},
+        {R"({"states": [{"name": "A", "tracks": [{"property": "size", "keys": [[0, 1]]}]}]})",
+         "unknown track property \"size\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
+         "needs conditions or an exit time"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.controller);
-        std::string json = std::string(R"({"name": "X", "components": [{"type": "Animator", "controller": )") + c.controller + "}]}";
+        std::string json =
+            std::string(R"({"name": "X", "components": [{"type": "Animator", "controller": )") + c.controller + "}]}";
         try {
             make(json);
             ADD_FAILURE() << "accepted";
@@ -160,8 +170,11 @@ TEST_F(AnimatorTest, MalformedControllersNameTheirFault) {
 }
 
 TEST_F(AnimatorTest, ControllersCanBeSharedByName) {
-    AnimatorControllerLibrary::Add("blink", AnimatorController::Parse(ParseJson(R"({"parameters": [{"name": "on", "type": "bool", "default": true}],
-        "states": [{"name": "A"}]})"), "test"));
+    AnimatorControllerLibrary::Add(
+        "blink",
+        AnimatorController::Parse(ParseJson(R"({"parameters": [{"name": "on", "type": "bool", "default": true}],
+        "states": [{"name": "A"}]})"),
+                                  "test"));
     GameObject* o = make(R"({"name": "B", "components": [{"type": "Animator", "controller": "blink"}]})");
     EXPECT_TRUE(o->GetComponent<Animator>()->GetBool("on"));
     EXPECT_THROW(make(R"({"name": "C", "components": [{"type": "Animator", "controller": "nope"}]})"), TemplateError);

@@ -62,12 +62,15 @@ TEST_F(ButtonTest, ABlockedOrTransparentTopLetsThePointerThrough) {
         std::function<void(GameObject&)> change;
         int top, bottom;
     } cases[] = {
-        {"not interactable: still catches the touch, clicks nobody", [](GameObject& t) { t.GetComponent<Button>()->interactable = false; }, 0, 0},
+        {"not interactable: still catches the touch, clicks nobody",
+         [](GameObject& t) { t.GetComponent<Button>()->interactable = false; }, 0, 0},
         {"group not interactable", [](GameObject& t) { t.AddComponent<CanvasGroup>()->interactable = false; }, 0, 0},
-        {"no raycast targets", [](GameObject& t) {
+        {"no raycast targets",
+         [](GameObject& t) {
              t.GetComponent<Image>()->raycastTarget = false;
              t.Find("Label")->GetComponent<Graphic>()->raycastTarget = false;
-         }, 0, 1},
+         },
+         0, 1},
         {"group does not block", [](GameObject& t) { t.AddComponent<CanvasGroup>()->blocksRaycasts = false; }, 0, 1},
         {"hidden", [](GameObject& t) { t.SetActive(false); }, 0, 1},
     };
@@ -136,7 +139,7 @@ TEST_F(ButtonTest, ListenersAreAddedRemovedAndAFailingOneDoesNotStopTheOthers) {
     top->onClick.RemoveAllListeners();
     tapAt(kOverlap);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(topClicks, 2);  // the fixture's own listener went with the others
+    EXPECT_EQ(topClicks, 2); // the fixture's own listener went with the others
 }
 
 TEST_F(ButtonTest, AListenerAddedDuringAClickRunsFromTheNextClick) {
@@ -149,7 +152,8 @@ TEST_F(ButtonTest, AListenerAddedDuringAClickRunsFromTheNextClick) {
 }
 
 TEST_F(ButtonTest, ACanvasOnTopOrBehindAnInactiveCameraDecidesWhoIsTouched) {
-    GameObject* overlay = make(R"({"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}],
+    GameObject* overlay =
+        make(R"({"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}],
        "children": [{"name": "Blocker", "components": [{"type": "RectTransform", "anchors": "stretch"}, {"type": "Image", "color": "#00000080"}]}]})");
     step();
     tapAt(kOverlap);

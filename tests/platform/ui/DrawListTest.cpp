@@ -20,7 +20,8 @@ protected:
     Image* image(const std::string& fields) {
         GameObject* ui = make(R"({"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
           "children": [{"name": "I", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]},
-            {"type": "Image", )" + fields + "}]}]}");
+            {"type": "Image", )" +
+                              fields + "}]}]}");
         return ui->Find("I")->GetComponent<Image>();
     }
     static std::set<float> xs(const UIDrawList& l) {
@@ -85,9 +86,9 @@ TEST_F(DrawListTest, FilledImagesShowTheirFraction) {
     bar->fillOrigin = 1;
     EXPECT_EQ(xs(UISystem::Main().BuildDrawList()), (std::set<float>{640, 740}));
     bar->fillMethod = Image::FillMethod::Radial360;
-    bar->fillOrigin = 2;  // from the top, clockwise: a quarter covers the top right corner
+    bar->fillOrigin = 2; // from the top, clockwise: a quarter covers the top right corner
     const UIDrawList& l = UISystem::Main().BuildDrawList();
-    ASSERT_EQ(l.vertices().size(), 4u);  // centre, top middle, top right corner, right middle
+    ASSERT_EQ(l.vertices().size(), 4u); // centre, top middle, top right corner, right middle
     EXPECT_EQ(l.vertices()[0].position, glm::vec2(540, 960));
     EXPECT_EQ(l.vertices()[1].position, glm::vec2(540, 1060));
     EXPECT_EQ(l.vertices()[2].position, glm::vec2(740, 1060));
@@ -113,12 +114,15 @@ TEST_F(DrawListTest, MasksClipDrawingAndTouchesAndShadowsDrawBeneath) {
 }
 
 TEST_F(DrawListTest, GroupsFadeWhatIsBelowThem) {
-    GameObject* ui = make(R"({"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "CanvasGroup", "alpha": 0.5}],
+    GameObject* ui = make(
+        R"({"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "CanvasGroup", "alpha": 0.5}],
       "children": [{"name": "P", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup", "alpha": 0.5}],
         "children": [{"name": "I", "components": [{"type": "RectTransform"}, {"type": "Image", "color": "#ffffffcc"}]}]}]})");
-    EXPECT_EQ(UISystem::Main().BuildDrawList().vertices()[0].color >> 24, static_cast<uint32_t>(std::lround(0.8f * 0.25f * 255)));
+    EXPECT_EQ(UISystem::Main().BuildDrawList().vertices()[0].color >> 24,
+              static_cast<uint32_t>(std::lround(0.8f * 0.25f * 255)));
     ui->Find("P")->GetComponent<CanvasGroup>()->ignoreParentGroups = true;
-    EXPECT_EQ(UISystem::Main().BuildDrawList().vertices()[0].color >> 24, static_cast<uint32_t>(std::lround(0.8f * 0.5f * 255)));
+    EXPECT_EQ(UISystem::Main().BuildDrawList().vertices()[0].color >> 24,
+              static_cast<uint32_t>(std::lround(0.8f * 0.5f * 255)));
 }
 
 } // namespace

@@ -81,12 +81,12 @@ TEST_F(GridTest, OnlyTheVisibleCellsAreMadeAndScrollingReusesThem) {
     EXPECT_FALSE(ui->Find("Grid/Cell")->activeSelf());
 
     filled.clear();
-    grid->setScrollOffset(320);  // row 0 leaves, row 4 comes in
+    grid->setScrollOffset(320); // row 0 leaves, row 4 comes in
     EXPECT_EQ(visibleItems(), range(3, 15));
     EXPECT_EQ(filled, (std::vector<int>{12, 13, 14}));
     EXPECT_EQ(grid->createdCellCount(), 12);
 
-    grid->setScrollOffset(330);  // rows 1..4 fully, row 5 not yet: still four rows
+    grid->setScrollOffset(330); // rows 1..4 fully, row 5 not yet: still four rows
     EXPECT_EQ(visibleItems(), range(3, 15));
     grid->setScrollOffset(grid->maxScrollOffset());
     // 34 rows: 33 full ones and the last with one item.
@@ -139,7 +139,7 @@ TEST_F(GridTest, DraggingScrollsAndCancelsTheCellPress) {
 }
 
 TEST_F(GridTest, ATapOnACellClicksItsItem) {
-    grid->setScrollOffset(640);  // rows 2.. at the top
+    grid->setScrollOffset(640); // rows 2.. at the top
     run(100);
     GridCellHolder* cell = grid->cellForItem(7);
     ASSERT_NE(cell, nullptr);
@@ -178,7 +178,7 @@ TEST_F(GridTest, PullingPastAnEdgeStretchesLessAndSpringsBack) {
     }
     float stretched = grid->scrollOffset();
     EXPECT_LT(stretched, 0.f);
-    EXPECT_GT(stretched, -(500.f - 12.f));  // the rubber band gives less than the pointer moved
+    EXPECT_GT(stretched, -(500.f - 12.f)); // the rubber band gives less than the pointer moved
     release(p - glm::vec2(0, 500));
     step();
     run(1000);

@@ -43,8 +43,8 @@ void expectRect(const Rect& actual, const Rect& expected) {
 
 struct ScreenCase {
     int w, h;
-    float scale;          // expected screen pixels per canvas unit
-    Rect corner, bar;     // expected screen rectangles
+    float scale;      // expected screen pixels per canvas unit
+    Rect corner, bar; // expected screen rectangles
 };
 
 TEST_F(LayoutTest, AnchorsFollowTheScreenAtPhoneSizesOfBothOrientations) {
@@ -54,7 +54,11 @@ TEST_F(LayoutTest, AnchorsFollowTheScreenAtPhoneSizesOfBothOrientations) {
         // Landscape: the width and height ratios cancel in the blend, so the scale stays 1.
         {1920, 1080, 1.f, {1700, 960, 200, 100}, {50, 0, 1820, 150}},
         // A smaller portrait phone scales everything down by two thirds.
-        {720, 1280, 2.f / 3.f, {(1080 - 220) * 2.f / 3.f, 1200, 200 * 2.f / 3.f, 100 * 2.f / 3.f}, {100.f / 3.f, 0, 980 * 2.f / 3.f, 100}},
+        {720,
+         1280,
+         2.f / 3.f,
+         {(1080 - 220) * 2.f / 3.f, 1200, 200 * 2.f / 3.f, 100 * 2.f / 3.f},
+         {100.f / 3.f, 0, 980 * 2.f / 3.f, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -81,7 +85,7 @@ TEST_F(LayoutTest, TheLayoutPassPutsScreenPixelsIntoTheTransforms) {
 
 TEST_F(LayoutTest, SafeAreaKeepsContentOutOfTheNotch) {
     UIScreen::Set(1080, 1920);
-    UIScreen::SetSafeArea({0, 60, 1080, 1780});  // 60 px of home bar below, 80 px of notch above
+    UIScreen::SetSafeArea({0, 60, 1080, 1780}); // 60 px of home bar below, 80 px of notch above
     expectRect(screenRect("Safe"), {0, 60, 1080, 1780});
     expectRect(screenRect("Safe/TopLine"), {0, 1760, 1080, 80});
     UIScreen::ClearSafeArea();
@@ -127,7 +131,8 @@ TEST_F(LayoutTest, ScreenPointsMapToLocalPointsThroughRotationAndScale) {
 }
 
 TEST_F(LayoutTest, AnchorPresetsAndBadValuesInTemplates) {
-    GameObject* o = make(R"({"name": "X", "components": [{"type": "RectTransform", "anchors": [0.1, 0.2, 0.3, 0.4]}]})");
+    GameObject* o =
+        make(R"({"name": "X", "components": [{"type": "RectTransform", "anchors": [0.1, 0.2, 0.3, 0.4]}]})");
     EXPECT_EQ(o->GetComponent<RectTransform>()->anchorMin, glm::vec2(0.1f, 0.2f));
     EXPECT_EQ(o->GetComponent<RectTransform>()->anchorMax, glm::vec2(0.3f, 0.4f));
     try {

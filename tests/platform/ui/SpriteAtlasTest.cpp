@@ -73,7 +73,8 @@ TEST_F(SpriteAtlasTest, BadAtlasesAreRefusedWithAClearLineAndBadSpritesLeftOut) 
         {"name": "ok", "rect": [0, 0, 10, 10]},
         {"name": "wide", "rect": [250, 0, 10, 10]},
         {"rect": [0, 0, 1, 1]},
-        {"name": "ok", "rect": [5, 5, 2, 2]}]})", reader);
+        {"name": "ok", "rect": [5, 5, 2, 2]}]})",
+                                   reader);
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->spriteNames(), std::vector<std::string>{"ok"});
     EXPECT_EQ(atlas->FindSprite("ok")->width(), 10);
@@ -134,7 +135,8 @@ TEST_F(SpriteAtlasTest, AnAtlasNotYetLoadedIsRequestedAndTheImageDrawsOnceItArri
 
 TEST_F(SpriteAtlasTest, TheGameCanInstallItsOwnSpriteLookup) {
     auto atlas = test::RegisterTestAtlas();
-    SetSpriteLookup([&](const std::string& a, const std::string& s) { return a == "mine" ? atlas->FindSprite(s) : nullptr; });
+    SetSpriteLookup(
+        [&](const std::string& a, const std::string& s) { return a == "mine" ? atlas->FindSprite(s) : nullptr; });
     GameObject* o = make(R"({"name": "J", "components": [{"type": "SpriteRenderer", "sprite": "mine/square"}]})");
     EXPECT_EQ(o->GetComponent<SpriteRenderer>()->sprite, atlas->FindSprite("square"));
     GameObject* p = make(R"({"name": "K", "components": [{"type": "SpriteRenderer", "sprite": "test_atlas/square"}]})");

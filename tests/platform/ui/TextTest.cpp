@@ -91,14 +91,16 @@ TEST_F(TextTest, GlyphsLandOnWholePixelsAtBothScreenSizes) {
         UIScreen::Set(size.x, size.y);
         const UIDrawList& list = UISystem::Main().BuildDrawList();
         ASSERT_FALSE(list.empty());
-        EXPECT_EQ(list.commands().size(), 1u);  // every glyph from one atlas page
+        EXPECT_EQ(list.commands().size(), 1u); // every glyph from one atlas page
         for (const UIVertex& v : list.vertices()) {
             EXPECT_EQ(v.position.x, std::round(v.position.x));
             EXPECT_EQ(v.position.y, std::round(v.position.y));
         }
         // The bitmaps are rasterised at the pixel size of this screen: quads as tall as the glyphs.
-        const Font::Glyph g = test::TestFont()->GetGlyph('T', static_cast<int>(std::lround(40 * UIScreen::height() / 1920.f *
-            std::sqrt((UIScreen::width() / 1080.f) / (UIScreen::height() / 1920.f)))));
+        const Font::Glyph g = test::TestFont()->GetGlyph(
+            'T',
+            static_cast<int>(std::lround(40 * UIScreen::height() / 1920.f *
+                                         std::sqrt((UIScreen::width() / 1080.f) / (UIScreen::height() / 1920.f)))));
         EXPECT_EQ(list.vertices()[1].position.y - list.vertices()[0].position.y, g.height);
     }
 }

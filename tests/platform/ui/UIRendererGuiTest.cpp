@@ -161,7 +161,9 @@ protected:
             int level = cell.itemIndex + 1;
             cell.root->Find("Number")->GetComponent<Text>()->text = std::to_string(level);
             auto* card = cell.root->GetComponent<Image>();
-            card->color = level == 12 ? *ParseColor("#f5a623") : level < 12 ? *ParseColor("#3d7bd9") : *ParseColor("#56607a");
+            card->color = level == 12  ? *ParseColor("#f5a623")
+                          : level < 12 ? *ParseColor("#3d7bd9")
+                                       : *ParseColor("#56607a");
             cell.root->Find("Dot")->SetActive(level < 12);
         };
         GameObject::Create("Overlay")->AddComponent<FpsLine>();
@@ -194,12 +196,15 @@ protected:
         EXPECT_NEAR(got.b, want.b, tolerance);
     }
     // Pixels of a screen rectangle whose colour is near `want`.
-    static int count(const std::vector<uint8_t>& rows, int w, int h, const Rect& r, const Color& want, float tolerance) {
+    static int count(const std::vector<uint8_t>& rows, int w, int h, const Rect& r, const Color& want,
+                     float tolerance) {
         int n = 0;
         for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
             for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) {
                 Color c = at(rows, w, h, {x, y});
-                if (std::fabs(c.r - want.r) < tolerance && std::fabs(c.g - want.g) < tolerance && std::fabs(c.b - want.b) < tolerance) ++n;
+                if (std::fabs(c.r - want.r) < tolerance && std::fabs(c.g - want.g) < tolerance &&
+                    std::fabs(c.b - want.b) < tolerance)
+                    ++n;
             }
         return n;
     }
@@ -237,11 +242,11 @@ TEST_F(UIRendererGui, TheSampleScreenIsDrawnCrispInPortraitAndLandscape) {
         Rect gridRect = screenRect(ui->Find("Safe/Map/Grid"));
         GridCellHolder* first = grid->visibleCells().front();
         Rect cell = screenRect(first->root);
-        EXPECT_GT(cell.yMax(), gridRect.yMax());  // scrolled: the first row pokes out of the top...
+        EXPECT_GT(cell.yMax(), gridRect.yMax()); // scrolled: the first row pokes out of the top...
         Color above = at(rows, w, h, {cell.center().x, gridRect.yMax() + 4});
         Color inside = at(rows, w, h, {cell.center().x, gridRect.yMax() - 4});
         expectColour(inside, *ParseColor("#3d7bd9"), 0.03f);
-        EXPECT_GT(std::fabs(above.b - inside.b) + std::fabs(above.r - inside.r), 0.2f);  // ...but is not drawn there
+        EXPECT_GT(std::fabs(above.b - inside.b) + std::fabs(above.r - inside.r), 0.2f); // ...but is not drawn there
         // The immediate-mode frame-rate line is drawn in red at the top left.
         int red = count(rows, w, h, {20, static_cast<float>(h - 55), 400, 50}, Color::Red(), 0.1f);
         EXPECT_GT(red, 100);

@@ -22,8 +22,7 @@ namespace {
 constexpr int kPage = 256;
 
 // Coverage of a shape at a pixel, 4x4 supersampled for smooth edges.
-template <class Inside>
-float coverage(int x, int y, Inside inside) {
+template <class Inside> float coverage(int x, int y, Inside inside) {
     int hits = 0;
     for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx)
@@ -54,43 +53,45 @@ std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height) {
 
 std::vector<uint8_t> TestAtlasPng() {
     static const std::vector<uint8_t> png = [] {
-    std::vector<uint8_t> px(static_cast<size_t>(kPage) * kPage * 4, 0);
-    // Card: 0,0 96x96, corner radius 24, white.
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) {
-            float a = coverage(x, y, [](float fx, float fy) {
-                float cx = std::clamp(fx, 24.f, 72.f), cy = std::clamp(fy, 24.f, 72.f);
-                return (fx - cx) * (fx - cx) + (fy - cy) * (fy - cy) <= 24.f * 24.f;
-            });
-            paint(px, x, y, a, 255, 255, 255);
+        std::vector<uint8_t> px(static_cast<size_t>(kPage) * kPage * 4, 0);
+        // Card: 0,0 96x96, corner radius 24, white.
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                float a = coverage(x, y, [](float fx, float fy) {
+                    float cx = std::clamp(fx, 24.f, 72.f), cy = std::clamp(fy, 24.f, 72.f);
+                    return (fx - cx) * (fx - cx) + (fy - cy) * (fy - cy) <= 24.f * 24.f;
+                });
+                paint(px, x, y, a, 255, 255, 255);
+            }
+        // Star: 100,0 96x96, gold: a five-pointed star polygon, outer radius 46, inner 19.
+        std::vector<glm::vec2> star;
+        for (int k = 0; k < 10; ++k) {
+            float a = 3.14159265f / 2 + k * 3.14159265f / 5;
+            float r = k % 2 ? 19.f : 46.f;
+            star.push_back({48.f + r * std::cos(a), 50.f - r * std::sin(a)});
         }
-    // Star: 100,0 96x96, gold: a five-pointed star polygon, outer radius 46, inner 19.
-    std::vector<glm::vec2> star;
-    for (int k = 0; k < 10; ++k) {
-        float a = 3.14159265f / 2 + k * 3.14159265f / 5;
-        float r = k % 2 ? 19.f : 46.f;
-        star.push_back({48.f + r * std::cos(a), 50.f - r * std::sin(a)});
-    }
-    auto insideStar = [&star](float fx, float fy) {
-        bool in = false;
-        for (size_t i = 0, j = star.size() - 1; i < star.size(); j = i++)
-            if ((star[i].y > fy) != (star[j].y > fy) &&
-                fx < (star[j].x - star[i].x) * (fy - star[i].y) / (star[j].y - star[i].y) + star[i].x)
-                in = !in;
-        return in;
-    };
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) paint(px, 100 + x, y, coverage(x, y, insideStar), 255, 200, 40);
-    // Dot: 0,100 64x64, white circle.
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            float a = coverage(x, y, [](float fx, float fy) { return (fx - 32) * (fx - 32) + (fy - 32) * (fy - 32) <= 31.f * 31.f; });
-            paint(px, x, 100 + y, a, 255, 255, 255);
-        }
-    // Square: 100,100 32x32, opaque blue.
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) paint(px, 100 + x, 100 + y, 1.f, 40, 90, 220);
-    return EncodePng(px.data(), kPage, kPage);
+        auto insideStar = [&star](float fx, float fy) {
+            bool in = false;
+            for (size_t i = 0, j = star.size() - 1; i < star.size(); j = i++)
+                if ((star[i].y > fy) != (star[j].y > fy) &&
+                    fx < (star[j].x - star[i].x) * (fy - star[i].y) / (star[j].y - star[i].y) + star[i].x)
+                    in = !in;
+            return in;
+        };
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) paint(px, 100 + x, y, coverage(x, y, insideStar), 255, 200, 40);
+        // Dot: 0,100 64x64, white circle.
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float a = coverage(x, y, [](float fx, float fy) {
+                    return (fx - 32) * (fx - 32) + (fy - 32) * (fy - 32) <= 31.f * 31.f;
+                });
+                paint(px, x, 100 + y, a, 255, 255, 255);
+            }
+        // Square: 100,100 32x32, opaque blue.
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) paint(px, 100 + x, 100 + y, 1.f, 40, 90, 220);
+        return EncodePng(px.data(), kPage, kPage);
     }();
     return png;
 }
@@ -104,10 +105,11 @@ std::string TestAtlasJson() {
 }
 
 std::shared_ptr<SpriteAtlas> RegisterTestAtlas() {
-    auto atlas = SpriteAtlas::Load("test_atlas", TestAtlasJson(), [](const std::string& file) -> std::optional<std::vector<uint8_t>> {
-        if (file == "test_atlas.png") return TestAtlasPng();
-        return std::nullopt;
-    });
+    auto atlas = SpriteAtlas::Load("test_atlas", TestAtlasJson(),
+                                   [](const std::string& file) -> std::optional<std::vector<uint8_t>> {
+                                       if (file == "test_atlas.png") return TestAtlasPng();
+                                       return std::nullopt;
+                                   });
     SpriteAtlasRegistry::Add("test_atlas", atlas);
     return atlas;
 }

@@ -180,23 +180,15 @@ private:
             return e->CallStaticObjectMethod(c, valueOf, value);
         };
         switch (v.kind()) {
-        case JavaValue::Kind::Null:
-            return nullptr;
-        case JavaValue::Kind::Bool:
-            return boxed("java/lang/Boolean", "(Z)Ljava/lang/Boolean;", jboolean(v.asBool()));
-        case JavaValue::Kind::Int:
-            return boxed("java/lang/Integer", "(I)Ljava/lang/Integer;", jint(v.asInt()));
-        case JavaValue::Kind::Long:
-            return boxed("java/lang/Long", "(J)Ljava/lang/Long;", jlong(v.asLong()));
+        case JavaValue::Kind::Null: return nullptr;
+        case JavaValue::Kind::Bool: return boxed("java/lang/Boolean", "(Z)Ljava/lang/Boolean;", jboolean(v.asBool()));
+        case JavaValue::Kind::Int: return boxed("java/lang/Integer", "(I)Ljava/lang/Integer;", jint(v.asInt()));
+        case JavaValue::Kind::Long: return boxed("java/lang/Long", "(J)Ljava/lang/Long;", jlong(v.asLong()));
         // Varargs promote float to double; Float.valueOf(F) reads it back as a float.
-        case JavaValue::Kind::Float:
-            return boxed("java/lang/Float", "(F)Ljava/lang/Float;", jdouble(v.asFloat()));
-        case JavaValue::Kind::Double:
-            return boxed("java/lang/Double", "(D)Ljava/lang/Double;", jdouble(v.asDouble()));
-        case JavaValue::Kind::String:
-            return newString(e, v.asString());
-        case JavaValue::Kind::Object:
-            return e->NewLocalRef(objectOf(v.asObject()));
+        case JavaValue::Kind::Float: return boxed("java/lang/Float", "(F)Ljava/lang/Float;", jdouble(v.asFloat()));
+        case JavaValue::Kind::Double: return boxed("java/lang/Double", "(D)Ljava/lang/Double;", jdouble(v.asDouble()));
+        case JavaValue::Kind::String: return newString(e, v.asString());
+        case JavaValue::Kind::Object: return e->NewLocalRef(objectOf(v.asObject()));
         }
         return nullptr;
     }
@@ -215,20 +207,13 @@ private:
             jmethodID isPrimitive = e->GetMethodID(classClass, "isPrimitive", "()Z");
             return !e->CallBooleanMethod(param, isPrimitive);
         }
-        case JavaValue::Kind::Bool:
-            return primitive("java/lang/Boolean");
-        case JavaValue::Kind::Int:
-            return primitive("java/lang/Integer");
-        case JavaValue::Kind::Long:
-            return primitive("java/lang/Long");
-        case JavaValue::Kind::Float:
-            return primitive("java/lang/Float");
-        case JavaValue::Kind::Double:
-            return primitive("java/lang/Double");
-        case JavaValue::Kind::String:
-            return e->IsAssignableFrom(e->FindClass("java/lang/String"), param);
-        case JavaValue::Kind::Object:
-            return e->IsInstanceOf(boxedArg, param);
+        case JavaValue::Kind::Bool: return primitive("java/lang/Boolean");
+        case JavaValue::Kind::Int: return primitive("java/lang/Integer");
+        case JavaValue::Kind::Long: return primitive("java/lang/Long");
+        case JavaValue::Kind::Float: return primitive("java/lang/Float");
+        case JavaValue::Kind::Double: return primitive("java/lang/Double");
+        case JavaValue::Kind::String: return e->IsAssignableFrom(e->FindClass("java/lang/String"), param);
+        case JavaValue::Kind::Object: return e->IsInstanceOf(boxedArg, param);
         }
         return false;
     }

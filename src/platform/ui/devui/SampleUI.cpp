@@ -109,17 +109,11 @@ const std::shared_ptr<tw::SpriteAtlas>& ShapesAtlas() {
     return atlas;
 }
 
-std::shared_ptr<tw::Sprite> RoundedSprite() {
-    return ShapesAtlas()->FindSprite("rounded");
-}
+std::shared_ptr<tw::Sprite> RoundedSprite() { return ShapesAtlas()->FindSprite("rounded"); }
 
-std::shared_ptr<tw::Sprite> CircleSprite() {
-    return ShapesAtlas()->FindSprite("disc");
-}
+std::shared_ptr<tw::Sprite> CircleSprite() { return ShapesAtlas()->FindSprite("disc"); }
 
-std::shared_ptr<tw::Sprite> StarSprite() {
-    return ShapesAtlas()->FindSprite("star");
-}
+std::shared_ptr<tw::Sprite> StarSprite() { return ShapesAtlas()->FindSprite("star"); }
 
 std::shared_ptr<tw::Texture> SkyTexture() {
     static const std::shared_ptr<tw::Texture> texture = [] {
@@ -140,8 +134,7 @@ std::shared_ptr<tw::Texture> SkyTexture() {
 void EnsureFonts() {
     for (Weight w : {Weight::Bold, Weight::Regular, Weight::Black})
         addFont(weightName(w), std::string(kLatoFolder) + weightName(w) + ".ttf");
-    for (auto& [name, path] : kFallbackFonts)
-        addFont(name, path);
+    for (auto& [name, path] : kFallbackFonts) addFont(name, path);
     if (!tw::FontRegistry::Default()) tw::Log::Warning("No UI font found: the developer scenes show no text");
 }
 
@@ -284,8 +277,8 @@ tw::InputField* MakeInputField(tw::GameObject* parent, const std::string& name, 
     field->targetGraphic = face;
     field->pressScale = 1.f;
 
-    tw::Text* hint = Label(o, "Placeholder", placeholder, 44.f, colour::kMuted, tw::TextAnchor::MiddleLeft,
-                           Weight::Regular);
+    tw::Text* hint =
+        Label(o, "Placeholder", placeholder, 44.f, colour::kMuted, tw::TextAnchor::MiddleLeft, Weight::Regular);
     tw::Text* text = Label(o, "Text", "", 44.f, colour::kTextDark, tw::TextAnchor::MiddleLeft);
     for (tw::Text* t : {hint, text}) {
         t->resizeTextForBestFit = false;
@@ -312,12 +305,10 @@ void LogView::add(const std::string& line) {
     std::u32string cps = tw::DecodeUtf8(line.substr(0, line.find('\n')));
     if (cps.size() > maxColumns) cps = cps.substr(0, maxColumns - 1) + U"\u2026";
     lines_.push_back(tw::EncodeUtf8(cps));
-    while (static_cast<int>(lines_.size()) > maxLines)
-        lines_.pop_front();
+    while (static_cast<int>(lines_.size()) > maxLines) lines_.pop_front();
     if (!text) return;
     std::string joined;
-    for (const std::string& l : lines_)
-        joined += (joined.empty() ? "" : "\n") + l;
+    for (const std::string& l : lines_) joined += (joined.empty() ? "" : "\n") + l;
     text->text = joined;
 }
 
@@ -337,13 +328,16 @@ SamplePage MakeSamplePage(const std::string& name, const std::string& title, con
                           const std::string& menuScene) {
     SamplePage page;
     page.root = Screen(name);
-    tw::Text* heading = Label(page.root, "Title", title, 80.f, colour::kTextLight, tw::TextAnchor::MiddleCenter, Weight::Black);
+    tw::Text* heading =
+        Label(page.root, "Title", title, 80.f, colour::kTextLight, tw::TextAnchor::MiddleCenter, Weight::Black);
     Place(&heading->gameObject(), {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -40.f}, {-440.f, 100.f});
-    tw::Text* line = Label(page.root, "Subtitle", subtitle, 36.f, colour::kMuted, tw::TextAnchor::MiddleCenter, Weight::Regular);
+    tw::Text* line =
+        Label(page.root, "Subtitle", subtitle, 36.f, colour::kMuted, tw::TextAnchor::MiddleCenter, Weight::Regular);
     Place(&line->gameObject(), {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -140.f}, {-80.f, 50.f});
 
     if (!menuScene.empty()) {
-        tw::Button* menu = MakeButton(page.root, "Menu", "Menu", {colour::kPanelDark, colour::kSkyBottom, colour::kTextLight, 36.f, 30.f});
+        tw::Button* menu = MakeButton(page.root, "Menu", "Menu",
+                                      {colour::kPanelDark, colour::kSkyBottom, colour::kTextLight, 36.f, 30.f});
         Place(&menu->gameObject(), {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {40.f, -44.f}, {180.f, 92.f});
         menu->onClick.AddListener([menuScene] {
             int index = tw::SceneManager::BuildIndexOf(menuScene);

@@ -78,8 +78,8 @@ tw::GameObject* Screen(const std::string& name, int sortingOrder = 0, bool sky =
 tw::Image* RoundedImage(tw::GameObject* object, tw::Color colour, float radius, bool shadow = false);
 tw::Image* Disc(tw::GameObject* object, tw::Color colour);
 
-tw::Text* Label(tw::GameObject* parent, const std::string& name, const std::string& text, float size,
-                tw::Color colour, tw::TextAnchor alignment = tw::TextAnchor::MiddleCenter, Weight weight = Weight::Bold);
+tw::Text* Label(tw::GameObject* parent, const std::string& name, const std::string& text, float size, tw::Color colour,
+                tw::TextAnchor alignment = tw::TextAnchor::MiddleCenter, Weight weight = Weight::Bold);
 
 struct ButtonStyle {
     tw::Color fill;
@@ -129,8 +129,7 @@ struct Operation {
 };
 
 // A click handler that runs `operation` of `target` for as long as the target lives.
-template <class T>
-std::function<void()> Bound(T* target, void (T::*operation)()) {
+template <class T> std::function<void()> Bound(T* target, void (T::*operation)()) {
     tw::Ref<T> self(target);
     return [self, operation] {
         if (self) ((*self).*operation)();
