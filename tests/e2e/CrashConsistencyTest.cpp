@@ -66,20 +66,6 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // The record file read back with the game's own loader.
-    UserData loadRecord() {
-        AppFolders::setAppDataPath(app);
-        UserData read;
-        {
-            UserDataManager records;
-            auto task = records.InitUserDataManager();
-            EXPECT_TRUE(runUntil([&] { return task.done(); })) << "the record did not load";
-            read = records.userData();
-        }
-        AppFolders::setAppDataPath(appData->path());
-        return read;
-    }
-
     // What the child wrote on stderr (sanitizer reports), for failure messages.
     std::string childErrors() const { return files::ReadText(work / "child.stderr").value_or(""); }
 
@@ -195,7 +181,7 @@ TEST_F(CrashConsistencyTest, AKilledGameKeepsAWholeRecordAndAWholeCache) {
             ASSERT_TRUE(acceptable.count(onDisk)) << "the record on disk is neither the old nor the new one";
             if (inFlight && onDisk == inFlight->sha) ++newRecordLanded;
             committed = Saved{levelOf.count(onDisk) ? levelOf[onDisk] : committed->lv, onDisk};
-            UserData read = loadRecord();
+            UserData read = loadRecordFrom(app);
             EXPECT_EQ(read.lv, committed->lv);
             EXPECT_EQ(static_cast<int>(read.levelpass.size()), committed->lv);
             EXPECT_FALSE(log.contains("user : loaderror")) << "the record failed to read";

@@ -52,25 +52,11 @@ protected:
     }
     std::string childErrors() const { return files::ReadText(app.path() + "/child.stderr").value_or(""); }
 
-    // The record as the game's own loader reads it.
-    UserData loadRecord() {
-        AppFolders::setAppDataPath(app.path());
-        UserData read;
-        {
-            UserDataManager records;
-            auto task = records.InitUserDataManager();
-            EXPECT_TRUE(runUntil([&] { return task.done(); })) << "the record did not load";
-            read = records.userData();
-        }
-        AppFolders::setAppDataPath(appData->path());
-        return read;
-    }
-
     // The record holds every level won: the level after the last one, and each level's stars.
     void expectRecordHoldsTheWins() {
         ASSERT_FALSE(won.empty()) << "no level was won";
         ASSERT_TRUE(files::Exists(app.path() + "/user/userdata.d")) << "no record was saved";
-        const UserData record = loadRecord();
+        const UserData record = loadRecordFrom(app.path());
         EXPECT_EQ(record.lv, won.rbegin()->first + 1);
         for (const auto& [level, stars] : won) {
             ASSERT_LT(static_cast<size_t>(level - 1), record.levelpass.size());

@@ -6,6 +6,7 @@
 #include "platform/io/AppFolders.h"
 #include "platform/io/Prefs.h"
 #include "platform/io/Web.h"
+#include "progress/UserDataManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -82,6 +83,19 @@ bool EngineFixture::runUntil(const std::function<bool()>& condition, int maxFram
         step(frameMs);
     }
     return condition();
+}
+
+UserData EngineFixture::loadRecordFrom(const std::string& folder) {
+    AppFolders::setAppDataPath(folder);
+    UserData read;
+    {
+        UserDataManager records;
+        auto task = records.InitUserDataManager();
+        EXPECT_TRUE(runUntil([&] { return task.done(); })) << "the record did not load";
+        read = records.userData();
+    }
+    AppFolders::setAppDataPath(appData->path());
+    return read;
 }
 
 } // namespace tw::test

@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/setup/StandardModules.h"
 #include "platform/tasks/Clock.h"
+#include "progress/UserData.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ protected:
     // Frames until the condition holds; waits on the sockets of running requests between frames
     // (never sleeps). False if it still does not hold after `maxFrames`.
     bool runUntil(const std::function<bool()>& condition, int maxFrames = 2000, double frameMs = 1000.0 / 60.0);
+    // The player record of another app data folder (a game process's), read back with the game's own loader.
+    UserData loadRecordFrom(const std::string& folder);
 
     ManualClock clock;
     std::unique_ptr<StandardModules> modules;
