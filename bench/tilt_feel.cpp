@@ -174,6 +174,8 @@ double repeatedFrameShare(double fps) {
     body->setNeverSleep(true);
     body->setRollingFriction(0.02f);
     body->setVelocity({8, 0, 0});
+    // Under way first: before its first step the ball has not moved at all.
+    loop.frame(0.02);
     DrawnBallProbe probe(*ball);
     loop.engine().addModule(&probe);
     for (int i = 0; i < static_cast<int>(5 * fps); ++i) loop.frame(1.0 / fps);
