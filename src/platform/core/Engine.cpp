@@ -53,12 +53,15 @@ void Engine::tick() {
         ++fixedStepsLastFrame_;
     }
     if (fixedStepsLastFrame_ == maxFixedSteps_) accumulator_ = std::min(accumulator_, static_cast<double>(step));
+    stepFraction_ = step > 0.f ? static_cast<float>(std::clamp(accumulator_ / step, 0.0, 1.0)) : 1.f;
 
     world.runStarts();
     world.runUpdates();
     Scheduler::Main().resumeReady();
     world.runLateUpdates();
+    for (auto* m : modules_) m->beginDraw(stepFraction_);
     for (auto* m : modules_) m->render();
+    for (auto* m : modules_) m->endDraw();
     for (auto* m : modules_) m->beginGUI();
     world.runGUI();
     for (auto* m : modules_) m->endGUI();

@@ -1,6 +1,8 @@
 // The frame loop. One call to `tick` is one frame:
 //   events -> web poll -> pending scene loads -> fixed steps (fixed updates, then the physics step and its
 //   trigger events) -> starts -> updates -> task resumptions -> late updates -> render -> GUI -> deferred destroys.
+// Physics runs at its fixed rate whatever the frame rate; what it moves is drawn between its last two states, by
+// the share of a step the loop holds over (`stepFraction`), so that no displayed frame repeats or skips a step.
 // Modules (input, web, physics, renderer, audio, GUI) plug into their phases; the headless runner steps the same
 // loop with a manual clock.
 #pragma once
@@ -17,7 +19,11 @@ public:
     virtual void pollEvents() {}
     // One physics step of `dt` seconds, after the components' fixed updates.
     virtual void fixedStep(float /*dt*/) {}
+    // Around the render hooks: the frame is drawn `fraction` of the way from the previous physics state to the
+    // last one; whatever a module moves for the drawing it puts back in `endDraw`.
+    virtual void beginDraw(float /*fraction*/) {}
     virtual void render() {}
+    virtual void endDraw() {}
     // Wraps the components' immediate-mode GUI hooks.
     virtual void beginGUI() {}
     virtual void endGUI() {}
@@ -45,6 +51,9 @@ public:
     bool quitRequested() const { return quit_; }
     Clock& clock() const { return clock_; }
     int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
+    // The time the loop holds over after this frame's fixed steps, as a share of a step: 0 right on a step,
+    // towards 1 just before the next one.
+    float stepFraction() const { return stepFraction_; }
 
 private:
     Clock& clock_;
@@ -52,6 +61,7 @@ private:
     double accumulator_ = 0.0;
     int maxFixedSteps_ = 8;
     int fixedStepsLastFrame_ = 0;
+    float stepFraction_ = 1.f;
     bool quit_ = false;
     bool focus_ = true;
     static inline Engine* current_ = nullptr;

@@ -79,7 +79,13 @@ void Gyroscope::update(const TiltFrame& frame) {
         return;
     }
     const float dt = frame.deltaTime;
-    gravity_ = filter_.update(raw_.gravity, dt);
+    if (raw_.smoothed) {
+        // The filter keeps the value, so that a later unsmoothed source goes on from here without a jump.
+        filter_.reset(raw_.gravity);
+        gravity_ = filter_.value();
+    } else {
+        gravity_ = filter_.update(raw_.gravity, dt);
+    }
     if (!(dt > 0.f)) return;
 
     const glm::quat before = attitude_;

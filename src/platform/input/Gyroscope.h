@@ -1,5 +1,6 @@
 // The device's tilt as the game reads it: gravity in the device frame and the attitude, from whichever
-// source is installed, through the one tilt filter. Updated once a frame by the event pump while enabled.
+// source is installed, through the one tilt filter (a reading its source smoothed already passes as it is). Updated
+// once a frame by the event pump while enabled.
 //
 // Gravity: x towards the right edge, y towards the top edge, z out of the screen, always 1 g long; flat on
 // a table, screen up, it reads (0, 0, -1). Attitude: the rotation that takes device-frame vectors into a
@@ -36,8 +37,10 @@ public:
     // Radians a second about the device axes: measured when the source has a rate sensor, else derived
     // from the change of attitude.
     glm::vec3 rotationRate() const { return rotationRate_; }
-    // The source's reading of this frame before filtering (for recording a tilt script).
+    // The source's reading of this frame before filtering (for recording a tilt script), and whether the
+    // source smoothed it itself (then it is also the gravity).
     glm::vec3 rawGravity() const { return raw_.gravity; }
+    bool rawSmoothed() const { return raw_.smoothed; }
 
     // Installs a source (tests, the autopilot, a tilt script); null puts the default one back.
     void SetTiltSource(std::unique_ptr<TiltSource> source);

@@ -1,8 +1,8 @@
-// The one filter every tilt source goes through: a dead band that swallows jitter smaller than a fraction
-// of a degree, then exponential smoothing along the sphere. Driven by the frame's game delta, so the same
-// readings at the same frame times give the same output bit for bit; the smoothing constant is a time,
-// so the feel does not change with the frame rate. It never overshoots: each step moves part of the way
-// towards the reading along the great circle.
+// The one filter a tilt source goes through (all but the desktop stand-ins, which smooth their own): a dead band that
+// swallows jitter smaller than a fraction of a degree, then exponential smoothing along the sphere. Driven by the
+// frame's game delta, so the same readings at the same frame times give the same output bit for bit; the smoothing
+// constant is a time, so the feel does not change with the frame rate. It never overshoots: each step moves part of the
+// way towards the reading along the great circle.
 #pragma once
 
 #include <glm/vec3.hpp>

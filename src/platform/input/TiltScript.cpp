@@ -65,7 +65,7 @@ std::optional<TiltScript> TiltScript::Parse(std::string_view text, const std::st
         const std::string& word = t[0];
         bool isHeader = !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]));
         if (isHeader) {
-            bool known = word == "mode" || word == "step" || word == "units" || word == "loop";
+            bool known = word == "mode" || word == "step" || word == "units" || word == "loop" || word == "smoothed";
             if (sawData && known) return fail("\"" + word + "\" after the first data line");
             if (word == "mode" && t.size() == 2 && (t[1] == "steps" || t[1] == "keys")) {
                 s.mode = t[1] == "keys" ? Mode::Keys : Mode::Steps;
@@ -75,6 +75,8 @@ std::optional<TiltScript> TiltScript::Parse(std::string_view text, const std::st
                 degrees = t[1] == "degrees";
             } else if (word == "loop" && t.size() == 1) {
                 s.loop = true;
+            } else if (word == "smoothed" && t.size() == 1) {
+                s.smoothed = true;
             } else {
                 return fail("unknown line \"" + std::string(line) + "\"");
             }
@@ -125,6 +127,7 @@ std::string TiltScript::Format() const {
     out += mode == Mode::Keys ? "mode keys\n" : "mode steps\n";
     if (mode == Mode::Steps && step > 0.0) out += fmt::format("step {}\n", step);
     if (loop) out += "loop\n";
+    if (smoothed) out += "smoothed\n";
     for (size_t i = 0; i < gravity.size(); ++i) {
         const glm::vec3& g = gravity[i];
         if (mode == Mode::Keys) out += fmt::format("{} ", i < times.size() ? times[i] : 0.0);
@@ -174,6 +177,7 @@ bool ScriptedTiltSource::read(const TiltFrame& frame, TiltReading& out) {
     finished_ = !script_.loop && t >= script_.duration(step);
     out = TiltReading{};
     out.gravity = script_.Sample(t, step);
+    out.smoothed = script_.smoothed;
     return true;
 }
 

@@ -11,6 +11,8 @@
 //   units gravity         "gravity" (the default): gx gy gz in the device frame, in g, any non-zero length
 //                         "degrees": right up, the tilt in degrees towards the right edge and the top edge
 //   loop                  start over after the end (otherwise the last line holds)
+//   smoothed              the lines are already smooth (a recording of the desktop stand-in, which smooths its
+//                         own): they are played as they are, not through the tilt filter again
 //   <data lines>          steps: "gx gy gz" or "right up"; keys: "t gx gy gz" or "t right up"
 //
 // Header lines come before the first data line. Playback time starts at the first frame the source is
@@ -39,6 +41,7 @@ struct TiltScript {
     // Seconds a line lasts in steps mode; 0 means the engine's fixed step when played.
     double step = 0.0;
     bool loop = false;
+    bool smoothed = false;
     // Key times in keys mode (empty in steps mode).
     std::vector<double> times;
     // The raw gravity of each data line, as written (degrees are turned into gravity on reading).

@@ -1,5 +1,6 @@
 // Where the device tilt comes from: a sensor, the desktop stand-in, a script or code. A source gives a raw
-// gravity once a frame; the gyroscope filters it the same way whatever the source.
+// gravity once a frame; the gyroscope filters it the same way whatever the source, unless the source has
+// smoothed it already.
 //
 // Device frame: x towards the right edge, y towards the top edge, z out of the screen, in g. Flat on a
 // table, screen up, reads (0, 0, -1); the right edge down gives a positive x.
@@ -27,6 +28,9 @@ struct TiltReading {
     // Angular speed in radians a second about the device axes, when the source measures it.
     bool hasRotationRate = false;
     glm::vec3 rotationRate{0.f};
+    // The source smoothed this reading itself (the desktop stand-ins): the gyroscope passes it on as it is,
+    // so that it is smoothed once, not twice.
+    bool smoothed = false;
 };
 
 class TiltSource {

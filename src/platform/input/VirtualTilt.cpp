@@ -9,11 +9,23 @@
 #include <cmath>
 
 namespace tw {
+namespace {
 
-glm::vec2 ClampToUnitDisc(const glm::vec2& v) {
+glm::vec2 clampLength(const glm::vec2& v, float most) {
     float len = glm::length(v);
-    return len > 1.f ? v / len : v;
+    return len > most && len > 0.f ? v * (most / len) : v;
 }
+
+// Moves `from` straight towards `to` by at most `distance`.
+glm::vec2 moveTowards(const glm::vec2& from, const glm::vec2& to, float distance) {
+    glm::vec2 gap = to - from;
+    float len = glm::length(gap);
+    return len <= distance ? to : from + gap * (distance / len);
+}
+
+} // namespace
+
+glm::vec2 ClampToUnitDisc(const glm::vec2& v) { return clampLength(v, 1.f); }
 
 glm::vec2 ApplyRadialDeadZone(const glm::vec2& v, float deadZone) {
     float len = glm::length(v);
@@ -22,17 +34,21 @@ glm::vec2 ApplyRadialDeadZone(const glm::vec2& v, float deadZone) {
     return v / len * scaled;
 }
 
-glm::vec2 VirtualTiltSource::target() const {
+glm::vec2 VirtualTiltSource::keyTarget() const {
     auto key = [](KeyCode a, KeyCode b) { return (Input::GetKey(a) || Input::GetKey(b)) ? 1.f : 0.f; };
     glm::vec2 t(key(KeyCode::RightArrow, KeyCode::D) - key(KeyCode::LeftArrow, KeyCode::A),
                 key(KeyCode::UpArrow, KeyCode::W) - key(KeyCode::DownArrow, KeyCode::S));
-    if (dragging_ && settings_.dragPixelsForFullTilt > 0.f)
-        t += (Input::mousePosition() - dragFrom_) / settings_.dragPixelsForFullTilt;
-    if (touching_ && settings_.dragPixelsForFullTilt > 0.f)
-        t += (touchAt_ - touchFrom_) / settings_.dragPixelsForFullTilt;
     t += ApplyRadialDeadZone(InputDevices::LeftStick(), settings_.stickDeadZone);
     t += InputDevices::DPad();
     return ClampToUnitDisc(t);
+}
+
+glm::vec2 VirtualTiltSource::dragTarget() const {
+    glm::vec2 pixels(0.f);
+    if (dragging_) pixels += Input::mousePosition() - dragFrom_;
+    if (touching_) pixels += touchAt_ - touchFrom_;
+    if (glm::length(pixels) < settings_.dragDeadZonePixels) return glm::vec2(0.f);
+    return clampLength(pixels * settings_.dragDegreesPerPixel, settings_.dragMaxDegrees);
 }
 
 bool VirtualTiltSource::read(const TiltFrame& frame, TiltReading& out) {
@@ -52,18 +68,25 @@ bool VirtualTiltSource::read(const TiltFrame& frame, TiltReading& out) {
         if (down) touchAt_ = touch.position;
     }
 
-    glm::vec2 goal = target();
-    if (frame.deltaTime > 0.f) {
-        float share = settings_.easeSeconds > 0.f ? 1.f - std::exp(-frame.deltaTime / settings_.easeSeconds) : 1.f;
-        current_ += (goal - current_) * share;
+    const float dt = frame.deltaTime;
+    if (dt > 0.f) {
+        const float pace = settings_.keyRampSeconds > 0.f ? settings_.keyMaxDegrees / settings_.keyRampSeconds : 0.f;
+        const glm::vec2 keyGoal = keyTarget() * settings_.keyMaxDegrees;
+        keyTilt_ = pace > 0.f ? moveTowards(keyTilt_, keyGoal, pace * dt) : keyGoal;
+        const float share =
+            settings_.dragResponseSeconds > 0.f ? 1.f - std::exp(-dt / settings_.dragResponseSeconds) : 1.f;
+        dragTilt_ += (dragTarget() - dragTilt_) * share;
     }
+    const glm::vec2 tilt =
+        clampLength(keyTilt_ + dragTilt_, std::max(settings_.keyMaxDegrees, settings_.dragMaxDegrees));
     out = TiltReading{};
-    out.gravity = GravityFromTilt(current_.x * settings_.maxTiltDegrees, current_.y * settings_.maxTiltDegrees);
+    out.gravity = GravityFromTilt(tilt.x, tilt.y);
+    out.smoothed = true;
     return true;
 }
 
 void VirtualTiltSource::restart() {
-    current_ = glm::vec2(0.f);
+    keyTilt_ = dragTilt_ = glm::vec2(0.f);
     dragging_ = false;
     touching_ = false;
 }

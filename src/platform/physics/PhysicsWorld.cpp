@@ -1,5 +1,5 @@
 // Sections: collision groups and shapes | building an entry | static groups | joining and leaving | the step |
-// triggers.
+// drawing between steps | triggers.
 #include "platform/physics/PhysicsWorld_local.h"
 
 #include "platform/core/World.h"
@@ -144,6 +144,7 @@ void PhysicsWorld::takeDown(PhysicsEntry& e) {
     e.parts.clear();
     if (e.rigid) world.removeRigidBody(e.rigid.get());
     e.rigid.reset();
+    e.stepped = false;
     e.bodyShapeHolder.reset();
     e.bodyShapes.clear();
 }
@@ -563,9 +564,19 @@ void PhysicsWorld::fixedStep(float dt) {
     if (im.listsDirty) im.rebuildLists();
     im.refreshGroupBounds();
 
+    for (PhysicsEntry* e : im.bodies) {
+        const btTransform& w = e->rigid->getWorldTransform();
+        e->fromPosition = ToGlm(w.getOrigin());
+        e->fromRotation = ToGlm(w.getRotation());
+    }
+
     im.world.stepSimulation(dt, 0, dt);
 
     for (PhysicsEntry* e : im.bodies) {
+        const btTransform& after = e->rigid->getWorldTransform();
+        e->toPosition = ToGlm(after.getOrigin());
+        e->toRotation = ToGlm(after.getRotation());
+        e->stepped = !e->kinematic;
         if (!e->kinematic && e->rigid->isActive()) {
             const btTransform& w = e->rigid->getWorldTransform();
             Transform& t = e->object->transform();
@@ -580,6 +591,48 @@ void PhysicsWorld::fixedStep(float dt) {
 
     findEnteredTriggers();
     deliverTriggerEvents();
+}
+
+// ---- drawing between steps ----
+
+bool PhysicsEntry::drawnPose(float fraction, glm::vec3& position, glm::quat& rotation) const {
+    if (!stepped || kinematic || !rigid || object->transform().version() != syncedVersion) return false;
+    if (fraction >= 1.f) {
+        position = toPosition;
+        rotation = toRotation;
+    } else {
+        const float t = std::max(0.f, fraction);
+        position = fromPosition * (1.f - t) + toPosition * t;
+        rotation = glm::slerp(fromRotation, toRotation, t);
+    }
+    return true;
+}
+
+void PhysicsWorld::beginDraw(float fraction) {
+    Impl& im = *impl_;
+    // Entries may have left since the step; the list must not point at them.
+    if (im.listsDirty) im.rebuildLists();
+    im.drawn.clear();
+    for (PhysicsEntry* e : im.bodies) {
+        glm::vec3 position;
+        glm::quat rotation;
+        if (!e->drawnPose(fraction, position, rotation)) continue;
+        Transform& t = e->object->transform();
+        im.drawn.push_back({e, t.localPosition(), t.localRotation()});
+        t.setPosition(position);
+        t.setRotation(rotation);
+    }
+}
+
+void PhysicsWorld::endDraw() {
+    Impl& im = *impl_;
+    for (const Impl::Drawn& d : im.drawn) {
+        Transform& t = d.entry->object->transform();
+        t.setLocalPosition(d.localPosition);
+        t.setLocalRotation(d.localRotation);
+        d.entry->syncedVersion = t.version();
+    }
+    im.drawn.clear();
 }
 
 // ---- triggers ----

@@ -6,6 +6,11 @@
 // Bullet, steps Bullet once by exactly the step's length, writes the dynamic bodies' poses back to their
 // transforms and then delivers trigger entries to the components of both objects.
 //
+// Between the loop's render hooks every dynamic body stands at its drawn pose: interpolated between its poses
+// before and after the last step by the loop's step fraction, so that motion looks smooth at any frame rate
+// while the step and all its results stay as they are. Afterwards each goes back to the exact pose the step
+// left, which is what everything else (game rules, triggers, the next step) reads.
+//
 // Static colliders that share a parent object and a surface share one Bullet object (a compound shape), so
 // that a maze of hundreds of tiles costs Bullet about what one object costs.
 //
@@ -38,6 +43,8 @@ public:
 
     // One Bullet step of exactly `dt` seconds, then transforms and trigger entries.
     void fixedStep(float dt) override;
+    void beginDraw(float fraction) override;
+    void endDraw() override;
 
     glm::vec3 gravity() const { return gravity_; }
     // Also wakes every sleeping body, so that a changed pull is felt at once.

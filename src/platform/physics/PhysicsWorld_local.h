@@ -83,6 +83,13 @@ struct PhysicsEntry {
     std::vector<std::pair<Collider*, std::vector<uint64_t>>> keptInside;
     unsigned syncedVersion = 0;
     glm::vec3 builtScale{1.f};
+    // A dynamic body's world pose before and after the last step, which it is drawn between.
+    bool stepped = false;
+    glm::vec3 fromPosition{0.f}, toPosition{0.f};
+    glm::quat fromRotation{1.f, 0.f, 0.f, 0.f}, toRotation{1.f, 0.f, 0.f, 0.f};
+    // The pose drawn `fraction` of the way through the last step; false when the body is drawn where its
+    // transform is (kinematic, not stepped yet, or moved by code since the step).
+    bool drawnPose(float fraction, glm::vec3& position, glm::quat& rotation) const;
 };
 
 struct PhysicsWorld::Impl {
@@ -126,6 +133,14 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Entered> entered;
     std::vector<uint64_t> scratchInside;
+
+    // The bodies moved to their drawn poses for this frame's drawing, with the local pose each goes back to.
+    struct Drawn {
+        PhysicsEntry* entry;
+        glm::vec3 localPosition;
+        glm::quat localRotation;
+    };
+    std::vector<Drawn> drawn;
 };
 
 } // namespace tw

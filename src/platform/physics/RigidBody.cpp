@@ -120,6 +120,25 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!b->isActive()) b->activate(true);
 }
 
+glm::vec3 RigidBody::drawnPosition() const {
+    const Engine* engine = Engine::Current();
+    return drawnPosition(engine ? engine->stepFraction() : 1.f);
+}
+
+glm::vec3 RigidBody::drawnPosition(float fraction) const {
+    glm::vec3 position;
+    glm::quat rotation;
+    if (entry_ && entry_->drawnPose(fraction, position, rotation)) return position;
+    return transform().position();
+}
+
+glm::quat RigidBody::drawnRotation(float fraction) const {
+    glm::vec3 position;
+    glm::quat rotation;
+    if (entry_ && entry_->drawnPose(fraction, position, rotation)) return rotation;
+    return transform().rotation();
+}
+
 bool RigidBody::IsSleeping() const {
     if (!entry_) return false;
     entry_->world->ensureBuilt(*entry_);

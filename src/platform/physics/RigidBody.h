@@ -5,6 +5,7 @@
 #include "platform/core/Template.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace tw {
 
@@ -56,6 +57,12 @@ public:
     glm::vec3 angularVelocity() const;
     void setAngularVelocity(const glm::vec3& velocity);
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    // Where the body is drawn this frame (a camera that follows it looks here): between its poses before and
+    // after the last physics step, by the loop's step fraction, or by `fraction` (0 the pose before, 1 the pose
+    // after). Its transform where it has no such pair: kinematic, not stepped yet, or moved by code since.
+    glm::vec3 drawnPosition() const;
+    glm::vec3 drawnPosition(float fraction) const;
+    glm::quat drawnRotation(float fraction) const;
     bool IsSleeping() const;
     void WakeUp();
 

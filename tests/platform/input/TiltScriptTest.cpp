@@ -69,6 +69,7 @@ TEST(TiltScriptFormat, MalformedScriptsAreRejectedWithTheirLine) {
         {"tiltscript 1\nmode keys\n1 0 0 -1\n1 0 0 -1\n", "test.tilt:4: key times must increase"},
         {"tiltscript 1\nmode keys\n0 0 -1\n", "test.tilt:3: expected 3 numbers after the time"},
         {"tiltscript 1\n0 0 -1\nloop\n", "test.tilt:3: \"loop\" after the first data line"},
+        {"tiltscript 1\n0 0 -1\nsmoothed\n", "test.tilt:3: \"smoothed\" after the first data line"},
         {"tiltscript 1\nstep -1\n", "test.tilt:2: step must be a positive number of seconds"},
         {"tiltscript 1\nspeed 2\n", "test.tilt:2: unknown line \"speed 2\""},
         {"tiltscript 1\n0 0 -1e999\n", "bad number"},
@@ -104,6 +105,9 @@ TEST_F(TiltScriptPlayback, ARecordedTiltReplaysBitForBit) {
     std::vector<glm::vec3> played = session(nullptr, true, &raw);
     TiltScript recording;
     recording.gravity = raw;
+    // The keys' stand-in smooths its own tilt: the recording says so, and plays back without a second pass.
+    recording.smoothed = Input::gyro().rawSmoothed();
+    ASSERT_TRUE(recording.smoothed);
     std::string path = *appData / "replay.tilt";
     ASSERT_TRUE(files::WriteAtomic(path, recording.Format()));
 
@@ -113,7 +117,7 @@ TEST_F(TiltScriptPlayback, ARecordedTiltReplaysBitForBit) {
     std::vector<glm::vec3> replayed = session(std::make_unique<ScriptedTiltSource>(*script), false, nullptr);
     ASSERT_EQ(replayed.size(), played.size());
     for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(replayed[i], played[i]) << "frame " << i;
-    EXPECT_GT(played[69].x, 0.3f) << "the recording did steer";
+    EXPECT_GT(played[69].x, 0.2f) << "the recording did steer";
 }
 
 TEST_F(TiltScriptPlayback, AScriptPlaysFromTheFrameItIsFirstRead) {

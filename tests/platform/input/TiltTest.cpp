@@ -34,7 +34,7 @@ protected:
         }
         return out;
     }
-    const float maxTilt = VirtualTiltSource::Settings{}.maxTiltDegrees;
+    const float maxTilt = VirtualTiltSource::Settings{}.keyMaxDegrees;
     const float deadZone = TiltFilter::Settings{}.deadZoneDegrees;
 };
 
@@ -117,10 +117,88 @@ TEST_F(TiltTest, TheDeadZoneSwallowsTinyInputs) {
     // A real drag is followed.
     Input::SimulateMouseMove({200, 100});
     run(1000);
-    EXPECT_NEAR(TiltFromGravity(gyro().gravity()).x, maxTilt / 2, deadZone + 0.05f);
+    EXPECT_NEAR(TiltFromGravity(gyro().gravity()).x, 100 * VirtualTiltSource::Settings{}.dragDegreesPerPixel, 0.01f);
     Input::SimulateMouseButton(1, false, {200, 100});
     run(2000);
     EXPECT_LE(TiltAngle(gyro().gravity()), deadZone + 0.01f);
+}
+
+// The keys ramp to their cap and back through one stage at an even pace: a key held for a second reaches the
+// cap within 0.3 s and is level again within 0.3 s of its release, at any frame rate.
+TEST_F(TiltTest, AKeyHeldForASecondReachesTheCapAndReturnsWithinAThirdOfASecond) {
+    const auto s = VirtualTiltSource::Settings{};
+    for (double fps : {30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        restartEngine();
+        gyro().setEnabled(true);
+        step(1000.0 / fps);
+        Input::SimulateKey(KeyCode::RightArrow, true);
+        double reached = -1, t = 0;
+        float last = 0;
+        for (; t < 1.0 - 1e-9; t += 1.0 / fps) {
+            step(1000.0 / fps);
+            const float a = TiltAngle(gyro().gravity());
+            ASSERT_LE(a - last, s.keyMaxDegrees / s.keyRampSeconds / fps + 0.01f) << "an even ramp, no jump";
+            last = a;
+            if (reached < 0 && a >= maxTilt - 0.01f) reached = t + 1.0 / fps;
+        }
+        EXPECT_GT(reached, 0.2) << "ramped, not switched";
+        EXPECT_LE(reached, 0.3);
+        EXPECT_NEAR(TiltAngle(gyro().gravity()), maxTilt, 0.01f) << "held at the cap";
+        Input::SimulateKey(KeyCode::RightArrow, false);
+        double level = -1;
+        for (t = 0; t < 1.0; t += 1.0 / fps) {
+            step(1000.0 / fps);
+            if (level < 0 && TiltAngle(gyro().gravity()) <= 0.01f) level = t + 1.0 / fps;
+        }
+        EXPECT_GT(level, 0.2);
+        EXPECT_LE(level, 0.3) << "the ball does not run on after the key is up";
+        Input::Reset();
+    }
+}
+
+TEST_F(TiltTest, AMouseDragTiltsFortyDegreesPerThreeHundredPixelsWithinFiftyMilliseconds) {
+    struct Case {
+        float pixels, degrees;
+    };
+    const Case cases[] = {{300, 40}, {150, 20}, {75, 10}, {600, 40}}; // a drag stops at its own limit
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        restartEngine();
+        gyro().setEnabled(true);
+        step(1);
+        Input::SimulateMouseButton(1, true, {100, 100});
+        step(1);
+        Input::SimulateMouseMove({100 + c.pixels, 100});
+        run(50, 1);
+        EXPECT_NEAR(TiltFromGravity(gyro().gravity()).x, c.degrees * 0.632f, c.degrees * 0.02f) << "63% in 50 ms";
+        run(500, 1);
+        EXPECT_NEAR(TiltFromGravity(gyro().gravity()).x, c.degrees, 0.01f);
+        Input::SimulateMouseButton(1, false, {100 + c.pixels, 100});
+        run(500, 1);
+        EXPECT_LE(TiltAngle(gyro().gravity()), 0.01f) << "springs back when let go";
+        Input::Reset();
+    }
+}
+
+// A phone's sensor is neither capped nor slowed by the stand-ins' settings: its tilt goes through the tilt
+// filter alone, 63% of a step in 0.05 s and 95% in 0.15 s, as far as the phone is tilted.
+TEST_F(TiltTest, TheSensorsTiltIsFilteredOnlyAndNeverCapped) {
+    for (float degrees : {10.f, 30.f, 60.f}) {
+        SCOPED_TRACE(degrees);
+        restartEngine();
+        gyro().setEnabled(true);
+        auto& sensor = manualSource();
+        step(1);
+        sensor.setTilt(degrees, 0.f);
+        const float gap = degrees - deadZone;
+        run(50, 1);
+        EXPECT_NEAR(TiltAngle(gyro().gravity()), gap * 0.632f, gap * 0.01f);
+        run(100, 1);
+        EXPECT_NEAR(TiltAngle(gyro().gravity()), gap * 0.950f, gap * 0.01f);
+        run(1000, 1);
+        EXPECT_NEAR(TiltAngle(gyro().gravity()), gap, 0.01f) << "all the way, past every stand-in's cap";
+    }
 }
 
 TEST(TiltStick, DriftIsSwallowedAndTheRimStillReadsFull) {
@@ -190,7 +268,7 @@ TEST_F(TiltTest, AGyroscopeThatIsOffOrUnsupportedDoesNotFollow) {
     gyro().setSupported(true);
     gyro().setEnabled(true);
     run(1000);
-    EXPECT_GT(gyro().gravity().x, 0.5f);
+    EXPECT_NEAR(gyro().gravity().x, std::sin(glm::radians(maxTilt)), 1e-3f);
 }
 
 } // namespace
