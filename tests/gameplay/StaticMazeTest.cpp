@@ -1,5 +1,5 @@
 // A shipped maze instantiated with its tiles merged draws the same triangles in a few meshes, and the ball rolls
-// on it exactly as on the maze of one object per tile.
+// on it exactly as on the maze of one object per tile; drawn, it looks the same.
 #include "gameplay/StaticMaze.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/core/GameObject.h"
@@ -9,6 +9,9 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlFixture.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/GameplayFixture.h"
 
@@ -21,21 +24,21 @@
 
 namespace {
 
+std::shared_ptr<tw::ModelAsset> ShippedMaze(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "maze_%02d.maze", level);
+    for (auto& f : std::filesystem::recursive_directory_iterator(TILTWISE_PACKAGED_DATA)) {
+        if (f.path().filename() != name) continue;
+        auto package = tw::ResourcePackage::Open(*tw::files::ReadAll(f.path().string()), name, nullptr);
+        if (!package || package->GetAllAssetNames().empty()) break;
+        auto asset = package->LoadAsset(package->GetAllAssetNames().front());
+        return asset ? asset->as<tw::ModelAsset>() : nullptr;
+    }
+    return nullptr;
+}
+
 class StaticMazeTest : public tw::test::GameplayFixture {
 protected:
-    static std::shared_ptr<tw::ModelAsset> shippedMaze(int level) {
-        char name[32];
-        std::snprintf(name, sizeof name, "maze_%02d.maze", level);
-        for (auto& f : std::filesystem::recursive_directory_iterator(TILTWISE_PACKAGED_DATA)) {
-            if (f.path().filename() != name) continue;
-            auto package = tw::ResourcePackage::Open(*tw::files::ReadAll(f.path().string()), name, nullptr);
-            if (!package || package->GetAllAssetNames().empty()) break;
-            auto asset = package->LoadAsset(package->GetAllAssetNames().front());
-            return asset ? asset->as<tw::ModelAsset>() : nullptr;
-        }
-        return nullptr;
-    }
-
     // A ball dropped on the maze and rolled about by a changing pull; its pose at the end, as bytes.
     std::vector<unsigned char> roll(const glm::vec3& start) {
         tw::GameObject* ball = tw::GameObject::Create("ball");
@@ -84,7 +87,7 @@ protected:
 TEST_F(StaticMazeTest, MergedTilesDrawTheSameTrianglesAndTheBallRollsBitForBitAsOnTheTiles) {
     for (int level : {3, 13, 20}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        auto model = shippedMaze(level);
+        auto model = ShippedMaze(level);
         ASSERT_TRUE(model);
         const glm::vec3 start = LevelCFG::XMLS.at(level).origin;
 
@@ -112,7 +115,7 @@ TEST_F(StaticMazeTest, MergedTilesDrawTheSameTrianglesAndTheBallRollsBitForBitAs
 
 // Only plain tiles merge: a node that is more than a tile (here one with a tag) stays an object with its collider.
 TEST_F(StaticMazeTest, ANodeThatIsMoreThanATileStaysAnObjectOfItsOwn) {
-    auto model = shippedMaze(1);
+    auto model = ShippedMaze(1);
     ASSERT_TRUE(model);
     std::vector<tw::ModelAsset::Node> nodes = model->nodes();
     auto wall = std::find_if(nodes.begin(), nodes.end(), [](auto& n) { return n.name.rfind("wall_", 0) == 0; });
@@ -133,6 +136,41 @@ TEST_F(StaticMazeTest, ANodeThatIsMoreThanATileStaysAnObjectOfItsOwn) {
     std::vector<tw::MeshRenderer*> renderers;
     root->GetComponentsInChildren(renderers);
     EXPECT_LE(renderers.size(), 5u);
+}
+
+// Drawn with the GL renderer from above, the merged maze is the maze of tiles, pixel for pixel.
+class StaticMazeGui : public tw::test::GlFixture {};
+
+TEST_F(StaticMazeGui, AMergedMazeLooksExactlyLikeItsTiles) {
+    auto model = ShippedMaze(13);
+    ASSERT_TRUE(model);
+    tw::GameObject* sun = tw::GameObject::Create("Sun");
+    sun->transform().setRotation(tw::rotation::LookRotation(glm::normalize(glm::vec3(0.5f, -1.f, 0.3f))));
+    sun->AddComponent<tw::Light>();
+    tw::GameObject* eye = tw::GameObject::Create("Main Camera");
+    eye->setTag("MainCamera");
+    eye->AddComponent<tw::Camera>()->backgroundColor = {0.2f, 0.4f, 0.6f, 1.f};
+    eye->transform().setPosition({0.f, 16.f, -9.f});
+    eye->transform().LookAt({0.f, 0.f, 0.f});
+
+    tw::GameObject* tiles = model->Instantiate();
+    frame();
+    const std::vector<uint8_t> before = pixels;
+    keep("maze-tiles");
+    tw::DestroyImmediate(tiles);
+    InstantiateMaze(*model);
+    frame();
+    keep("maze-merged");
+    ASSERT_EQ(pixels.size(), before.size());
+    size_t differing = 0, background = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        int worst = 0;
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(pixels[i + k] - before[i + k]));
+        differing += worst > 2;
+        background += std::abs(before[i] - 51) <= 2 && std::abs(before[i + 2] - 153) <= 2;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_LT(background, pixels.size() / 4 / 2) << "the maze should fill most of the view";
 }
 
 } // namespace
