@@ -39,7 +39,8 @@ std::shared_ptr<tw::ModelAsset> ShippedMaze(int level) {
 
 class StaticMazeTest : public tw::test::GameplayFixture {
 protected:
-    // A ball dropped on the maze and rolled about by a changing pull; its pose at the end, as bytes.
+    // A ball dropped on the maze and rolled about by a changing pull; its pose at the end and the steps it
+    // stayed on the maze, as bytes.
     std::vector<unsigned char> roll(const glm::vec3& start) {
         tw::GameObject* ball = tw::GameObject::Create("ball");
         ball->transform().setPosition(start + glm::vec3(0, 2, 0));
@@ -48,16 +49,20 @@ protected:
         body->setRollingFriction(0.02f);
         body->setUseContinuousCollision(true);
         body->setNeverSleep(true);
-        for (int i = 0; i < 900; ++i) {
-            const float a = i * 0.02f;
-            physics->setGravity({7 * std::sin(a), -9.81f, 7 * std::cos(a * 0.6f)});
+        // Until it drops off the maze: a ball falling through the air tells nothing about the maze.
+        int steps = 0;
+        for (; steps < 900 && ball->transform().position().y > -1.f; ++steps) {
+            const float a = steps * 0.02f;
+            physics->setGravity({4 * std::sin(a), -9.81f, 4 * std::cos(a * 0.6f)});
             physics->fixedStep(0.02f);
         }
-        std::vector<unsigned char> bytes(sizeof(glm::vec3) + sizeof(glm::quat));
+        EXPECT_GT(steps, 200) << "the ball should roll on the maze for a while";
+        std::vector<unsigned char> bytes(sizeof(glm::vec3) + sizeof(glm::quat) + sizeof steps);
         const glm::vec3 p = ball->transform().position();
         const glm::quat q = ball->transform().rotation();
         std::memcpy(bytes.data(), &p, sizeof p);
         std::memcpy(bytes.data() + sizeof p, &q, sizeof q);
+        std::memcpy(bytes.data() + sizeof p + sizeof q, &steps, sizeof steps);
         tw::DestroyImmediate(ball);
         return bytes;
     }
@@ -85,7 +90,7 @@ protected:
 };
 
 TEST_F(StaticMazeTest, MergedTilesDrawTheSameTrianglesAndTheBallRollsBitForBitAsOnTheTiles) {
-    for (int level : {3, 13, 20}) {
+    for (int level : {3, 6, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
         auto model = ShippedMaze(level);
         ASSERT_TRUE(model);
