@@ -95,13 +95,13 @@ bool AutoPilot::plan(CellPos from) {
     return true;
 }
 
-// Once per level: a pilot that cannot find its way says so, and does not say it again every frame.
+// Once per maze: a pilot that cannot find its way says so, and does not say it again every frame.
 void AutoPilot::reportStuck(const std::string& why) {
     GameManager* gm = GameManager::inst;
-    const int level = gm ? gm->lastlv : 0;
-    if (stuckLevel_ == level) return;
-    stuckLevel_ = level;
-    tw::Log::Error("Autopilot: stuck on level " + std::to_string(level) + ": " + why);
+    const tw::GameObject* maze = gm ? gm->mapRoot.get() : nullptr;
+    if (maze && stuckOn_.get() == maze) return;
+    stuckOn_ = gm ? gm->mapRoot : tw::Ref<tw::GameObject>();
+    tw::Log::Error("Autopilot: stuck on level " + std::to_string(gm ? gm->lastlv : 0) + ": " + why);
 }
 
 void AutoPilot::collectPassedStars() {
@@ -197,7 +197,6 @@ void AutoPilot::Update() {
         if (++settleFrames_ < 3) break;
         if (!readMaze()) {
             // Nothing to play on this maze: wait for another.
-            stuckOn_ = tw::Ref<tw::GameObject>(gm->mapRoot);
             phase_ = Phase::Stuck;
             break;
         }

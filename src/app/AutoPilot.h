@@ -71,8 +71,7 @@ private:
     CellPos destination_;
     std::vector<CellPos> route_;
     double replannedAt_ = 0;
-    int stuckLevel_ = -1;
-    tw::Ref<tw::GameObject> stuckOn_;
+    tw::Ref<tw::GameObject> stuckOn_; // the maze last reported as unplayable
     size_t next_ = 0;
     glm::vec3 gravity_{0.f, 0.f, -1.f};
     double startedAt_ = 0;

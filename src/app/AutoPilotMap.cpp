@@ -70,8 +70,8 @@ std::optional<MazeMap> FromRays(tw::GameObject& maze, const glm::vec3& start, tw
     const int far = static_cast<int>(std::ceil((hi.z - start.z) / cell)),
               near = static_cast<int>(std::ceil((start.z - lo.z) / cell));
     const int columns = std::max(left, 0) + std::max(right, 0) + 1, rows = std::max(far, 0) + std::max(near, 0) + 1;
-    if (static_cast<long>(rows) * columns > kMaxMapCells) {
-        why = "its bounds hold more than " + std::to_string(kMaxMapCells) + " cells";
+    if (static_cast<long>(rows) * columns > kMaxCastCells) {
+        why = "its bounds hold more than " + std::to_string(kMaxCastCells) + " cells";
         return std::nullopt;
     }
     const glm::vec3 firstCell = start + glm::vec3(-std::max(left, 0) * cell, 0.f, std::max(far, 0) * cell);

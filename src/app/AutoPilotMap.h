@@ -20,8 +20,9 @@ struct MazeMap {
     tw::Ref<tw::GameObject> frame;
 };
 
-// Cells past this many are refused: a model's grid is outside input.
-inline constexpr long kMaxMapCells = 2048L * 2048L;
+// Cells past these many are refused: a model's grid is outside input, and every cast ray costs a little.
+inline constexpr long kMaxMapCells = 1024L * 1024L;
+inline constexpr long kMaxCastCells = 512L * 512L;
 
 // `maze` is the level's maze root; `start` is the start point in its local coordinates. Nothing, with `why`
 // set, when the model has neither a usable grid nor anything to cast rays onto.

@@ -79,20 +79,37 @@ TEST_F(AutoPilotTest, WinsALargeMazeWithAFarGoalCollectingEveryStar) {
     EXPECT_FALSE(log.contains(tw::LogLevel::Error, "Autopilot"));
 }
 
-// A maze the pilot cannot find its way through is reported once, not every frame, and the pilot waits for another.
-TEST_F(AutoPilotTest, AMazeWithoutARouteIsReportedOnce) {
+// A maze the pilot cannot play (no way to the goal; a grid too large to plan over) is reported once, not every
+// frame, and the pilot waits for another.
+TEST_F(AutoPilotTest, AMazeThePilotCannotPlayIsReportedOnce) {
+    const std::vector<std::string> huge(1025, std::string(1024, '.'));
+    const struct {
+        const char* fault;
+        tw::Json grid;
+        const char* why;
+    } cases[] = {
+        {"walled off", tw::Json::array({"#######", "#S.#.D#", "#######"}), "no route"},
+        {"too large", tw::Json(huge), "more than"},
+    };
     playLevels({"title: t\ntheme: ice\n---\n#######\n#S...D#\n#######\n"});
     startGame();
-    // The maze's own grid, as the pilot will read it, with the way to the goal walled off.
-    auto* extras = GameManager::inst->mapRoot->GetComponentInChildren<tw::ModelExtras>();
-    ASSERT_NE(extras, nullptr);
-    ASSERT_TRUE(extras->extras.contains("grid"));
-    extras->extras["grid"][1] = "#S.#.D#";
     addPilot();
-    run(1000.0 * 10);
-    EXPECT_EQ(log.count("Autopilot: stuck on level 1"), 1);
-    EXPECT_TRUE(results.empty());
-    EXPECT_EQ(GameManager::inst->GameStat, 1) << "the level should not have been started";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        log.clear();
+        // The maze's own grid, as the pilot will read it, changed before it looks.
+        GameManager::inst->BackMain(false, 1);
+        ASSERT_TRUE(runUntil([] { return GameManager::inst->mapRoot && GameManager::inst->GameStat == 1; }));
+        auto* extras = GameManager::inst->mapRoot->GetComponentInChildren<tw::ModelExtras>();
+        ASSERT_NE(extras, nullptr);
+        ASSERT_TRUE(extras->extras.contains("grid"));
+        extras->extras["grid"] = c.grid;
+        run(1000.0 * 10);
+        EXPECT_EQ(log.count("Autopilot: stuck on level 1"), 1);
+        EXPECT_TRUE(log.contains(c.why));
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(GameManager::inst->GameStat, 1) << "the level should not have been started";
+    }
 }
 
 // A model without its grid is read by casting rays over the whole of it: the same cells as the grid says.
