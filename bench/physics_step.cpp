@@ -79,6 +79,9 @@ public:
         body_->setRollingFriction(kRollingFriction);
         body_->setUseContinuousCollision(true);
         body_->setNeverSleep(true);
+        // Built now, as the bare scenes are built before they are timed: a query builds what joined.
+        tw::PhysicsWorld::RaycastHit hit;
+        world_->Raycast({0, 5, 0}, {0, -1, 0}, 10.f, hit);
     }
     ~OurScene() { tw::SceneManager::UnloadAll(); }
 
@@ -227,7 +230,7 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
     OurScene ours;
     BareScene bare(false);
     BareScene grouped(true);
-    double oursNs = 0, bareNs = 0, groupedNs = 0;
+    double oursNs = 0, bareNs = 0, groupedNs = 0, gapBeforeReset = -1;
     long steps = 0;
     // The thread's own processor time: other processes on a busy machine do not land on one side.
     auto time = [](auto& scene) {
@@ -243,9 +246,15 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
         default: groupedNs += time(grouped), oursNs += time(ours), bareNs += time(bare); break;
         }
         steps += kChunk;
+        // Before the first reset the scenes must have followed the same path to the bit.
+        if (steps + kChunk > kResetEvery && steps <= kResetEvery)
+            gapBeforeReset = (ours.position() - grouped.position()).length();
     }
     benchmark::DoNotOptimize(ours.height() + bare.height() + grouped.height());
-    // The scenes must have followed the same path, or the comparison is not a fair one.
+    // The scenes must have followed the same path, or the comparison is not a fair one. They do to the bit until the
+    // first reset; a teleport from code starts from the transform's copy of the pose, so after it they may differ
+    // in the last bits (well under a millimetre over a run).
+    state.counters["path_gap_before_reset_m"] = gapBeforeReset;
     state.counters["path_gap_m"] = (ours.position() - grouped.position()).length();
     state.counters["ratio"] = groupedNs > 0 ? oursNs / groupedNs : 0;
     state.counters["ratio_per_box"] = bareNs > 0 ? oursNs / bareNs : 0;
