@@ -1,5 +1,7 @@
 #include "gameplay/GameManager.h"
 
+#include "gameplay/StaticMaze.h"
+
 #include "analytics/BWAnalytics.h"
 
 #include "gameplay/GameScreens.h"
@@ -13,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/package/Asset.h"
+#include "platform/package/ModelAsset.h"
 #include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Camera.h"
@@ -124,7 +127,10 @@ tw::Task<void> GameManager::Load(int generation) {
     if (package && !package->GetAllAssetNames().empty()) {
         tw::AssetPtr asset = package->LoadAsset(package->GetAllAssetNames().front());
         package->Unload();
-        if (asset) {
+        if (auto model = asset ? asset->as<tw::ModelAsset>() : nullptr) {
+            maze = InstantiateMaze(*model);
+            maze->setName(asset->name());
+        } else if (asset) {
             maze = tw::Instantiate(*asset);
             maze->setName(asset->name());
         }
