@@ -105,7 +105,9 @@ TEST(AutoPilotPlanTest, AWholeLargeMazeIsPlannedThroughEveryStarToAFarGoal) {
     for (auto s : p.stars) EXPECT_TRUE(visits(route, s));
     for (size_t i = 0; i < route.size(); ++i) {
         ASSERT_TRUE(p.grid.walkable(route[i])) << i;
-        if (i) ASSERT_EQ(std::abs(route[i].r - route[i - 1].r) + std::abs(route[i].c - route[i - 1].c), 1) << i;
+        if (i) {
+            ASSERT_EQ(std::abs(route[i].r - route[i - 1].r) + std::abs(route[i].c - route[i - 1].c), 1) << i;
+        }
     }
     // Every order of the stars walked leg by leg: none is shorter than the plan.
     std::vector<int> order{0, 1, 2};
