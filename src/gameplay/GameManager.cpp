@@ -6,6 +6,7 @@
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
 #include "gameplay/Prefabs.h"
+#include "gameplay/ViewFit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -17,7 +18,9 @@
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tasks/Time.h"
+#include "platform/ui/Canvas.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
@@ -37,6 +40,12 @@ glm::vec3 hexColour(const tw::Json& value, glm::vec3 fallback) {
 
 // "Level 7", as the home screen names it.
 std::string levelCaption(int id) { return Language::GetLang(1040) + " " + std::to_string(id); }
+
+// Room left around the framed maze, as a share of the screen's shorter side: the picture breathes, and a
+// tilted maze (its near side grows) still shows whole.
+constexpr float kFrameMargin = 0.035f;
+// The ball's radius, about its start.
+constexpr float kBallReach = 0.5f;
 
 } // namespace
 
@@ -77,6 +86,7 @@ void GameManager::Update() {
     if (getGravity) tw::FramePacer::KeepFullRate();
     CheckDead();
     CheckGyroscope();
+    FitCamera();
 }
 
 void GameManager::LoadMission(int lv) {
@@ -143,7 +153,7 @@ tw::Task<void> GameManager::Load(int generation) {
 
     tw::GameObject* ball = tw::Template::Instantiate(Prefabs::inst->minePrefab);
     ball->setName("player");
-    ball->transform().setLocalPosition(level.origin + 2.f * glm::vec3(0, 1, 0));
+    ball->transform().setLocalPosition(BallStart(level));
     ball->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     ball->transform().setLocalScale(glm::vec3(0.85f));
     me = ball->AddComponent<Mine>();
@@ -160,6 +170,22 @@ tw::Task<void> GameManager::Load(int generation) {
         star->transform().setLocalPosition(level.stars[i]);
         star->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
         star->transform().setLocalScale({1, 1, 1});
+    }
+    measureMaze(level);
+    FitCamera();
+}
+
+void GameManager::measureMaze(const LevelXML& level) {
+    const glm::vec3 ball = BallStart(level);
+    framedMin_ = ball - glm::vec3(kBallReach);
+    framedMax_ = ball + glm::vec3(kBallReach);
+    std::vector<tw::MeshRenderer*> renderers;
+    mapRoot->GetComponentsInChildren(renderers);
+    for (tw::MeshRenderer* r : renderers) {
+        glm::vec3 lo, hi;
+        r->worldBounds(lo, hi);
+        framedMin_ = glm::min(framedMin_, lo);
+        framedMax_ = glm::max(framedMax_, hi);
     }
 }
 
@@ -227,6 +253,27 @@ void GameManager::CheckGyroscope() {
     glm::vec3 center = mapRoot->transform().position();
     myCamera->transform().setPosition(center + cameradis * gravityForward);
     myCamera->transform().LookAt(center, glm::vec3(0, 0, 1));
+}
+
+void GameManager::FitCamera() {
+    if (!myCamera || !mapRoot) return;
+    const glm::ivec4 pixels = myCamera->pixelRect();
+    const glm::vec2 origin(pixels.x, pixels.y), viewport(pixels.z, pixels.w);
+    const tw::Rect safe = tw::UIScreen::safeArea();
+    std::vector<ScreenBox> controls;
+    if (GameScreens::inst) controls = GameScreens::inst->PlayControls();
+    for (ScreenBox& c : controls) c = {c.min - origin, c.max - origin};
+    const ScreenBox free = ViewFit::FreeArea({safe.min() - origin, safe.max() - origin}, controls,
+                                             kFrameMargin * std::min(viewport.x, viewport.y));
+    // From straight above, as every level starts: the frame does not breathe while the maze is tilted.
+    const glm::vec3 center = mapRoot->transform().position();
+    const glm::vec3 eye = center + cameradis * glm::vec3(0, 1, 0);
+    const glm::mat4 view =
+        tw::Camera::WorldToCameraMatrix(eye, tw::rotation::LookRotation(center - eye, glm::vec3(0, 0, 1)));
+    if (auto frame = ViewFit::Fit(view, framedMin_, framedMax_, viewport, free)) {
+        myCamera->fieldOfView = frame->fieldOfView;
+        myCamera->lensShift = frame->lensShift;
+    }
 }
 
 void GameManager::Finish() {

@@ -53,6 +53,16 @@ public:
     void Clear();
     void CheckDead();
     void CheckGyroscope();
+    // Chooses the camera's field of view and lens shift so that the whole maze shows clear of the display's
+    // controls on this screen, as seen from straight above (where each level starts). Every frame: the
+    // window may change shape at any time.
+    void FitCamera();
+    // The box the camera frames: the maze's meshes, walls included, and the ball's start; world space.
+    glm::vec3 framedMin() const { return framedMin_; }
+    glm::vec3 framedMax() const { return framedMax_; }
+
+    // Where the ball is placed for a level: two units above its start point.
+    static glm::vec3 BallStart(const LevelXML& level) { return level.origin + 2.f * glm::vec3(0, 1, 0); }
 
     // The tilt vector of a device gravity reading: (-g.x, -g.z, -g.y), normalised.
     static glm::vec3 TiltVector(const glm::vec3& deviceGravity);
@@ -71,6 +81,9 @@ public:
 private:
     tw::Task<void> Load(int generation);
     void applySky(tw::GameObject& maze);
+    void measureMaze(const LevelXML& level);
+    glm::vec3 framedMin_{0.f};
+    glm::vec3 framedMax_{0.f};
     int loadGeneration_ = 0;
     int pendingLoads_ = 0;
     std::string loadError_;

@@ -27,6 +27,7 @@ void UIGame::Fields(tw::FieldTable<UIGame>& f) {
         .field("txtTip", &UIGame::txtTip)
         .field("starFlying", &UIGame::starFlying);
     RefListField(f, "starsList", &UIGame::starsList);
+    RefListField(f, "controls", &UIGame::controls);
 }
 
 void UIGame::SetUp() {
@@ -62,6 +63,22 @@ void UIGame::resetStar() {
 
 void UIGame::OnSetting() {
     if (UISetting::inst) UISetting::inst->Show();
+}
+
+std::vector<ScreenBox> UIGame::ControlBoxes() const {
+    std::vector<ScreenBox> boxes;
+    for (const auto& control : controls) {
+        if (!control) continue;
+        glm::vec2 corners[4];
+        control->GetScreenCorners(corners);
+        ScreenBox box{corners[0], corners[0]};
+        for (const glm::vec2& c : corners) {
+            box.min = glm::min(box.min, c);
+            box.max = glm::max(box.max, c);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 glm::vec2 UIGame::ScreenToLocal(glm::vec2 screen) const {

@@ -2,6 +2,7 @@
 // stars fly to.
 #pragma once
 
+#include "gameplay/ViewFit.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -24,6 +25,8 @@ public:
     // Never shown itself, only copied.
     tw::Ref<UIStarFlying> starFlying;
     std::vector<tw::Ref<UIStarOne>> starsList;
+    // What covers the maze while a level is played: the caption, the star slots, the buttons, the tip.
+    std::vector<tw::Ref<tw::RectTransform>> controls;
 
     static constexpr int kSlots = 3;
     static constexpr double kTipMilliseconds = 3000;
@@ -36,6 +39,9 @@ public:
     // The `no`-th star of this level (from 1) was collected at `worldAt`.
     void GetStar(int no, const glm::vec3& worldAt);
     void OnSetting();
+
+    // The screen rectangles of `controls`, in pixels, whether they are shown now or not.
+    std::vector<ScreenBox> ControlBoxes() const;
 
     // A screen point as a local point of rectTrans.
     glm::vec2 ScreenToLocal(glm::vec2 screen) const;

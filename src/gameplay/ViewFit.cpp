@@ -1,0 +1,52 @@
+#include "gameplay/ViewFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ViewFit {
+
+ScreenBox FreeArea(const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin) {
+    ScreenBox free{safe.min + glm::vec2(margin), safe.max - glm::vec2(margin)};
+    const float middle = (safe.min.y + safe.max.y) * 0.5f;
+    for (const ScreenBox& c : controls) {
+        if (c.Empty()) continue;
+        if ((c.min.y + c.max.y) * 0.5f >= middle)
+            free.max.y = std::min(free.max.y, c.min.y - margin);
+        else
+            free.min.y = std::max(free.min.y, c.max.y + margin);
+    }
+    return free;
+}
+
+std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
+                             glm::vec2 viewport, const ScreenBox& free) {
+    if (free.Empty() || viewport.x <= 0 || viewport.y <= 0) return std::nullopt;
+    // Directions to the corners as slopes across and up the view: a point at slope s shows at s / tan(fov/2).
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 corner{(i & 1) ? boxMax.x : boxMin.x, (i & 2) ? boxMax.y : boxMin.y, (i & 4) ? boxMax.z : boxMin.z};
+        glm::vec4 eye = worldToCamera * glm::vec4(corner, 1.f);
+        if (eye.z > -1e-3f) return std::nullopt;
+        glm::vec2 slope = glm::vec2(eye) / -eye.z;
+        lo = glm::min(lo, slope);
+        hi = glm::max(hi, slope);
+    }
+    const float aspect = viewport.x / viewport.y;
+    // The free area in normalised device coordinates (-1..1 across the viewport).
+    const glm::vec2 ndcMin = free.min / viewport * 2.f - 1.f, ndcMax = free.max / viewport * 2.f - 1.f;
+    const glm::vec2 room = ndcMax - ndcMin;
+    float halfTan = std::max((hi.y - lo.y) / room.y, (hi.x - lo.x) / (aspect * room.x));
+    float fov = glm::degrees(2.f * std::atan(halfTan));
+    fov = std::clamp(fov, kMinFieldOfView, kMaxFieldOfView);
+    halfTan = std::tan(glm::radians(fov) * 0.5f);
+    // Centre the box in the free area: its middle slope lands on the area's middle.
+    const glm::vec2 middle = (lo + hi) * 0.5f;
+    const glm::vec2 drawnAt{middle.x / (halfTan * aspect), middle.y / halfTan};
+    ViewFrame frame;
+    frame.fieldOfView = fov;
+    frame.lensShift = ((ndcMin + ndcMax) * 0.5f - drawnAt) * 0.5f;
+    return frame;
+}
+
+} // namespace ViewFit
