@@ -20,7 +20,6 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tasks/Time.h"
-#include "platform/ui/Canvas.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
 #include "resources/AsyncLoader.h"
@@ -259,11 +258,11 @@ void GameManager::FitCamera() {
     if (!myCamera || !mapRoot) return;
     const glm::ivec4 pixels = myCamera->pixelRect();
     const glm::vec2 origin(pixels.x, pixels.y), viewport(pixels.z, pixels.w);
-    const tw::Rect safe = tw::UIScreen::safeArea();
+    const ScreenBox safe = ViewFit::SafeBox();
     std::vector<ScreenBox> controls;
     if (GameScreens::inst) controls = GameScreens::inst->PlayControls();
     for (ScreenBox& c : controls) c = {c.min - origin, c.max - origin};
-    const ScreenBox free = ViewFit::FreeArea({safe.min() - origin, safe.max() - origin}, controls,
+    const ScreenBox free = ViewFit::FreeArea({safe.min - origin, safe.max - origin}, controls,
                                              kFrameMargin * std::min(viewport.x, viewport.y));
     // From straight above, as every level starts: the frame does not breathe while the maze is tilted.
     const glm::vec3 center = mapRoot->transform().position();

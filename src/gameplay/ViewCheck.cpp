@@ -6,7 +6,6 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/Canvas.h"
 
 #include <cmath>
 
@@ -43,9 +42,9 @@ ViewVerdict CheckView(const GameManager& game) {
     }
     const tw::Camera& camera = *game.myCamera;
     const glm::ivec4 pixels = camera.pixelRect();
-    const tw::Rect safeArea = tw::UIScreen::safeArea();
-    ScreenBox visible{glm::max(glm::vec2(pixels.x, pixels.y), safeArea.min()),
-                      glm::min(glm::vec2(pixels.x + pixels.z, pixels.y + pixels.w), safeArea.max())};
+    const ScreenBox safe = ViewFit::SafeBox();
+    ScreenBox visible{glm::max(glm::vec2(pixels.x, pixels.y), safe.min),
+                      glm::min(glm::vec2(pixels.x + pixels.z, pixels.y + pixels.w), safe.max)};
     std::vector<ScreenBox> controls;
     if (GameScreens::inst) controls = GameScreens::inst->PlayControls();
 

@@ -1,10 +1,18 @@
 #include "gameplay/ViewFit.h"
 
+#include "platform/render/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace ViewFit {
+
+ScreenBox SafeBox() {
+    const tw::ScreenInsets& in = tw::Screen::safeInsets();
+    const glm::vec2 size(tw::Screen::width(), tw::Screen::height());
+    return {glm::vec2(in.left, in.bottom), glm::max(size - glm::vec2(in.right, in.top), glm::vec2(in.left, in.bottom))};
+}
 
 ScreenBox FreeArea(const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin) {
     ScreenBox free{safe.min + glm::vec2(margin), safe.max - glm::vec2(margin)};

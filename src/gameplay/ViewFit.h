@@ -29,6 +29,9 @@ constexpr float kMinFieldOfView = 20.f;
 // Never wider: beyond this the walls at the edges lean out like a fish-eye.
 constexpr float kMaxFieldOfView = 100.f;
 
+// The current screen less its covered edges (notch, rounded corners), in pixels.
+ScreenBox SafeBox();
+
 // The area inside `safe` left free by the controls: a control in the upper half pushes the top edge down
 // below it, one in the lower half pushes the bottom edge up above it; `margin` pixels stay clear of each.
 ScreenBox FreeArea(const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin);

@@ -102,7 +102,8 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
     float ndcX = viewport.x * 2.f - 1.f, ndcY = viewport.y * 2.f - 1.f;
     glm::vec3 eye;
     if (orthographic) {
-        eye = {ndcX * orthographicSize * aspect(), ndcY * orthographicSize, -viewport.z};
+        eye = {(ndcX - 2.f * lensShift.x) * orthographicSize * aspect(), (ndcY - 2.f * lensShift.y) * orthographicSize,
+               -viewport.z};
     } else {
         // The point on the near plane, then along its line of sight to the asked distance.
         glm::vec4 nearPoint = glm::inverse(projectionMatrix()) * glm::vec4(ndcX, ndcY, -1.f, 1.f);
