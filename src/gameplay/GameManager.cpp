@@ -262,14 +262,20 @@ void GameManager::FitCamera() {
     std::vector<ScreenBox> controls;
     if (GameScreens::inst) controls = GameScreens::inst->PlayControls();
     for (ScreenBox& c : controls) c = {c.min - origin, c.max - origin};
-    const ScreenBox free = ViewFit::FreeArea({safe.min - origin, safe.max - origin}, controls,
-                                             kFrameMargin * std::min(viewport.x, viewport.y));
     // From straight above, as every level starts: the frame does not breathe while the maze is tilted.
     const glm::vec3 center = mapRoot->transform().position();
     const glm::vec3 eye = center + cameradis * glm::vec3(0, 1, 0);
     const glm::mat4 view =
         tw::Camera::WorldToCameraMatrix(eye, tw::rotation::LookRotation(center - eye, glm::vec3(0, 0, 1)));
-    if (auto frame = ViewFit::Fit(view, framedMin_, framedMax_, viewport, free)) {
+    const float margin = kFrameMargin * std::min(viewport.x, viewport.y);
+    // The screen, its controls and the maze change far less often than frames are drawn.
+    FramingInputs inputs{viewport, safe, controls, framedMin_, framedMax_, view};
+    const bool cameraAsLeft = myCamera->fieldOfView == framed_.fieldOfView && myCamera->lensShift == framed_.lensShift;
+    if (cameraAsLeft && framedFor_ && *framedFor_ == inputs) return;
+    framedFor_ = std::move(inputs);
+    if (auto frame = ViewFit::Frame(view, framedMin_, framedMax_, viewport, {safe.min - origin, safe.max - origin},
+                                    controls, margin)) {
+        framed_ = *frame;
         myCamera->fieldOfView = frame->fieldOfView;
         myCamera->lensShift = frame->lensShift;
     }

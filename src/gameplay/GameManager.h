@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameplay/LevelXML.h"
+#include "gameplay/ViewFit.h"
 #include "platform/core/Component.h"
 #include "platform/tasks/Task.h"
 
@@ -84,6 +85,16 @@ private:
     void measureMaze(const LevelXML& level);
     glm::vec3 framedMin_{0.f};
     glm::vec3 framedMax_{0.f};
+    struct FramingInputs {
+        glm::vec2 viewport;
+        ScreenBox safe;
+        std::vector<ScreenBox> controls;
+        glm::vec3 boxMin, boxMax;
+        glm::mat4 view;
+        bool operator==(const FramingInputs&) const = default;
+    };
+    std::optional<FramingInputs> framedFor_;
+    ViewFrame framed_;
     int loadGeneration_ = 0;
     int pendingLoads_ = 0;
     std::string loadError_;

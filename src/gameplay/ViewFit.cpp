@@ -14,19 +14,6 @@ ScreenBox SafeBox() {
     return {glm::vec2(in.left, in.bottom), glm::max(size - glm::vec2(in.right, in.top), glm::vec2(in.left, in.bottom))};
 }
 
-ScreenBox FreeArea(const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin) {
-    ScreenBox free{safe.min + glm::vec2(margin), safe.max - glm::vec2(margin)};
-    const float middle = (safe.min.y + safe.max.y) * 0.5f;
-    for (const ScreenBox& c : controls) {
-        if (c.Empty()) continue;
-        if ((c.min.y + c.max.y) * 0.5f >= middle)
-            free.max.y = std::min(free.max.y, c.min.y - margin);
-        else
-            free.min.y = std::max(free.min.y, c.max.y + margin);
-    }
-    return free;
-}
-
 std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
                              glm::vec2 viewport, const ScreenBox& free) {
     if (free.Empty() || viewport.x <= 0 || viewport.y <= 0) return std::nullopt;
@@ -55,6 +42,34 @@ std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& bo
     frame.fieldOfView = fov;
     frame.lensShift = ((ndcMin + ndcMax) * 0.5f - drawnAt) * 0.5f;
     return frame;
+}
+
+std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
+                               glm::vec2 viewport, const ScreenBox& safe, const std::vector<ScreenBox>& controls,
+                               float margin) {
+    ScreenBox free{safe.min + glm::vec2(margin), safe.max - glm::vec2(margin)};
+    for (const ScreenBox& c : controls) {
+        if (c.Empty() || c.max.x <= free.min.x || c.min.x >= free.max.x || c.max.y <= free.min.y ||
+            c.min.y >= free.max.y)
+            continue;
+        const ScreenBox candidates[] = {{free.min, {free.max.x, std::min(free.max.y, c.min.y - margin)}},
+                                        {{free.min.x, std::max(free.min.y, c.max.y + margin)}, free.max},
+                                        {{std::max(free.min.x, c.max.x + margin), free.min.y}, free.max},
+                                        {free.min, {std::min(free.max.x, c.min.x - margin), free.max.y}}};
+        // The narrowest field of view frames the box largest.
+        std::optional<ScreenBox> best;
+        float bestFov = 0.f;
+        for (const ScreenBox& candidate : candidates) {
+            auto frame = Fit(worldToCamera, boxMin, boxMax, viewport, candidate);
+            if (frame && (!best || frame->fieldOfView < bestFov)) {
+                best = candidate;
+                bestFov = frame->fieldOfView;
+            }
+        }
+        if (!best) return std::nullopt;
+        free = *best;
+    }
+    return Fit(worldToCamera, boxMin, boxMax, viewport, free);
 }
 
 } // namespace ViewFit

@@ -15,6 +15,7 @@ struct ScreenBox {
     glm::vec2 max{0.f};
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
     bool Empty() const { return max.x <= min.x || max.y <= min.y; }
+    bool operator==(const ScreenBox&) const = default;
 };
 
 struct ViewFrame {
@@ -32,15 +33,18 @@ constexpr float kMaxFieldOfView = 100.f;
 // The current screen less its covered edges (notch, rounded corners), in pixels.
 ScreenBox SafeBox();
 
-// The area inside `safe` left free by the controls: a control in the upper half pushes the top edge down
-// below it, one in the lower half pushes the bottom edge up above it; `margin` pixels stay clear of each.
-ScreenBox FreeArea(const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin);
-
 // The field of view and lens shift with which every corner of the box [boxMin, boxMax] (world space), seen
 // through `worldToCamera` (GL eye space, looking down -z) on a viewport of `viewport` pixels, lands inside
 // `free`, as large as the free area allows and centred in it. Nothing when a corner is behind the camera or the
 // free area is empty. The field of view is clamped to [kMinFieldOfView, kMaxFieldOfView].
 std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
                              glm::vec2 viewport, const ScreenBox& free);
+
+// The framing of the box inside `safe` and clear of the controls, `margin` pixels from each: each control
+// takes the edge of the free area (above, below, left or right of it) that costs the box least, so a landscape screen
+// keeps its controls at the sides and a portrait one above and below. Nothing when no framing exists (see Fit).
+std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
+                               glm::vec2 viewport, const ScreenBox& safe, const std::vector<ScreenBox>& controls,
+                               float margin);
 
 } // namespace ViewFit

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/tasks/Waits.h"
+#include "platform/ui/Canvas.h"
 #include "resources/Language.h"
 #include "ui/UIFields.h"
 #include "ui/UISetting.h"
@@ -37,6 +38,7 @@ void UIGame::SetUp() {
 }
 
 void UIGame::Refresh() {
+    ArrangeForScreen();
     GameManager* game = GameManager::inst;
     int id = game ? (game->xml ? game->xml->id : game->lastlv) : 0;
     if (txtLevel) txtLevel->text = Language::GetLang(1040) + " " + std::to_string(id);
@@ -65,7 +67,41 @@ void UIGame::OnSetting() {
     if (UISetting::inst) UISetting::inst->Show();
 }
 
-std::vector<ScreenBox> UIGame::ControlBoxes() const {
+void UIGame::ArrangeForScreen() {
+    const int landscape = tw::UIScreen::width() > tw::UIScreen::height() ? 1 : 0;
+    if (landscape == arrangedLandscape_) return;
+    arrangedLandscape_ = landscape;
+    tw::RectTransform* caption =
+        txtLevel ? txtLevel->gameObject().parent()->GetComponent<tw::RectTransform>() : nullptr;
+    tw::RectTransform* slots = nullptr;
+    if (!starsList.empty() && starsList[0])
+        slots = starsList[0]->gameObject().parent()->GetComponent<tw::RectTransform>();
+    if (portrait_.empty())
+        for (tw::RectTransform* r : {caption, slots, tipRect.get()})
+            if (r) portrait_.push_back({r, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta});
+    for (const Placement& p : portrait_) {
+        if (!p.rect) continue;
+        tw::RectTransform& r = *p.rect;
+        r.anchorMin = p.anchorMin;
+        r.anchorMax = p.anchorMax;
+        r.pivot = p.pivot;
+        r.anchoredPosition = p.anchoredPosition;
+        r.sizeDelta = p.sizeDelta;
+        if (!landscape) continue;
+        const bool top = &r != tipRect.get();
+        r.anchorMin = r.anchorMax = r.pivot = glm::vec2(0.f, top ? 1.f : 0.f);
+        // Below the map button (48 from the edge, 160 tall), the caption then the slots, a gap apart.
+        if (&r == caption) r.anchoredPosition = {kSideInset, -(kSideInset + 160.f + 32.f)};
+        if (&r == slots) r.anchoredPosition = {kSideInset, -(kSideInset + 160.f + 32.f + caption->sizeDelta.y + 24.f)};
+        if (!top) {
+            r.anchoredPosition = {kSideInset, kSideInset};
+            r.sizeDelta = {kLandscapeTipWidth, kLandscapeTipHeight};
+        }
+    }
+}
+
+std::vector<ScreenBox> UIGame::ControlBoxes() {
+    ArrangeForScreen();
     std::vector<ScreenBox> boxes;
     for (const auto& control : controls) {
         if (!control) continue;

@@ -30,6 +30,9 @@ public:
 
     static constexpr int kSlots = 3;
     static constexpr double kTipMilliseconds = 3000;
+    // The landscape arrangement, in canvas units: the distance from the screen's edges, the tip's size.
+    static constexpr float kSideInset = 48.f;
+    static constexpr float kLandscapeTipWidth = 720.f, kLandscapeTipHeight = 250.f;
 
     static void Fields(tw::FieldTable<UIGame>& f);
 
@@ -40,8 +43,12 @@ public:
     void GetStar(int no, const glm::vec3& worldAt);
     void OnSetting();
 
-    // The screen rectangles of `controls`, in pixels, whether they are shown now or not.
-    std::vector<ScreenBox> ControlBoxes() const;
+    // The screen rectangles of `controls`, in pixels, whether they are shown now or not, arranged for the
+    // screen's orientation first.
+    std::vector<ScreenBox> ControlBoxes();
+    // A landscape screen has room at the sides, not above and below the maze: the caption and the star slots
+    // go to the top-left corner under the map button, the tip to the bottom-left; portrait keeps the template's.
+    void ArrangeForScreen();
 
     // A screen point as a local point of rectTrans.
     glm::vec2 ScreenToLocal(glm::vec2 screen) const;
@@ -53,4 +60,11 @@ protected:
 private:
     // The stand-in tilt of a device without a gyroscope has been explained.
     bool toldStandIn_ = false;
+    struct Placement {
+        tw::Ref<tw::RectTransform> rect;
+        glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    // The template's portrait placements of the caption, the star slots and the tip, taken once.
+    std::vector<Placement> portrait_;
+    int arrangedLandscape_ = -1;
 };

@@ -12,33 +12,6 @@ namespace {
 
 using tw::test::EngineFixture;
 
-TEST(ViewFitFreeArea, ControlsPushTheEdgeOfTheirHalfAndKeepTheMargin) {
-    const ScreenBox screen{{0, 0}, {1080, 2400}};
-    struct Case {
-        const char* what;
-        std::vector<ScreenBox> controls;
-        ScreenBox expected;
-    } cases[] = {
-        {"no controls: the screen less the margin", {}, {{10, 10}, {1070, 2390}}},
-        {"a caption at the top and a tip at the bottom",
-         {{{340, 2100}, {740, 2344}}, {{80, 180}, {1000, 390}}},
-         {{10, 400}, {1070, 2090}}},
-        {"of two controls at the top the lower one counts",
-         {{{900, 2200}, {1040, 2360}}, {{340, 1950}, {740, 2100}}},
-         {{10, 10}, {1070, 1940}}},
-        {"an empty box is no control", {{{500, 500}, {500, 900}}}, {{10, 10}, {1070, 2390}}},
-    };
-    for (const Case& c : cases) {
-        ScreenBox free = ViewFit::FreeArea(screen, c.controls, 10.f);
-        EXPECT_EQ(free.min, c.expected.min) << c.what;
-        EXPECT_EQ(free.max, c.expected.max) << c.what;
-    }
-    // A safe area that is not the whole screen is the base.
-    ScreenBox free = ViewFit::FreeArea({{0, 60}, {1080, 2280}}, {}, 0.f);
-    EXPECT_EQ(free.min, glm::vec2(0, 60));
-    EXPECT_EQ(free.max, glm::vec2(1080, 2280));
-}
-
 class ViewFitTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -103,6 +76,54 @@ TEST_F(ViewFitTest, TheBoxFillsTheFreeAreaAndSitsInItsMiddleOnEveryShape) {
         EXPECT_TRUE(fillsWidth || fillsHeight) << shape << ": the box could be drawn larger";
         EXPECT_NEAR((box.min.x + box.max.x) * 0.5f, (free.min.x + free.max.x) * 0.5f, 1.f) << shape;
         EXPECT_NEAR((box.min.y + box.max.y) * 0.5f, (free.min.y + free.max.y) * 0.5f, 1.f) << shape;
+    }
+}
+
+// Each control takes the edge that costs the maze least: on a portrait phone the caption and the tip take
+// the top and the bottom, on a landscape screen controls at the sides take the sides and the maze keeps its
+// height.
+TEST_F(ViewFitTest, EachControlTakesTheEdgeThatCostsTheBoxLeast) {
+    const glm::vec3 lo{-5, 0, -5}, hi{5, 1, 5};
+    struct Case {
+        const char* what;
+        glm::ivec2 screen;
+        std::vector<ScreenBox> controls;
+        ScreenBox mustMiss; // where no corner may be drawn
+        float minBoxHeight; // share of the screen's height the box keeps at least
+    } cases[] = {
+        {"portrait: a caption above, a tip below",
+         {1080, 2400},
+         {{{340, 2100}, {740, 2350}}, {{80, 180}, {1000, 390}}},
+         {{0, 0}, {1080, 390}},
+         0.3f},
+        {"landscape: caption and tip at the left side",
+         {1920, 1080},
+         {{{27, 860}, {250, 980}}, {{27, 27}, {430, 170}}},
+         {{0, 0}, {430, 1080}},
+         0.85f},
+        {"landscape: a caption in the middle of the top takes the top",
+         {1920, 1080},
+         {{{800, 950}, {1120, 1050}}},
+         {{0, 950}, {1920, 1080}},
+         0.75f},
+    };
+    for (const Case& c : cases) {
+        renderer->resize(c.screen.x, c.screen.y);
+        const glm::vec2 size(c.screen);
+        auto frame = ViewFit::Frame(camera->worldToCameraMatrix(), lo, hi, size, {{0, 0}, size}, c.controls, 8.f);
+        ASSERT_TRUE(frame) << c.what;
+        camera->fieldOfView = frame->fieldOfView;
+        camera->lensShift = frame->lensShift;
+        const ScreenBox box = drawn(lo, hi);
+        for (const ScreenBox& control : c.controls) {
+            const bool apart = box.max.x <= control.min.x || box.min.x >= control.max.x || box.max.y <= control.min.y ||
+                               box.min.y >= control.max.y;
+            EXPECT_TRUE(apart) << c.what;
+        }
+        const bool missed = box.max.x <= c.mustMiss.min.x || box.min.x >= c.mustMiss.max.x ||
+                            box.max.y <= c.mustMiss.min.y || box.min.y >= c.mustMiss.max.y;
+        EXPECT_TRUE(missed) << c.what;
+        EXPECT_GE(box.max.y - box.min.y, c.minBoxHeight * size.y) << c.what;
     }
 }
 
