@@ -26,6 +26,7 @@
 #include "resources/Language.h"
 #include "services/SoundManager.h"
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -176,16 +177,18 @@ tw::Task<void> GameManager::Load(int generation) {
 
 void GameManager::measureMaze(const LevelXML& level) {
     const glm::vec3 ball = BallStart(level);
-    framedMin_ = ball - glm::vec3(kBallReach);
-    framedMax_ = ball + glm::vec3(kBallReach);
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     std::vector<tw::MeshRenderer*> renderers;
     mapRoot->GetComponentsInChildren(renderers);
     for (tw::MeshRenderer* r : renderers) {
-        glm::vec3 lo, hi;
-        r->worldBounds(lo, hi);
-        framedMin_ = glm::min(framedMin_, lo);
-        framedMax_ = glm::max(framedMax_, hi);
+        glm::vec3 rlo, rhi;
+        r->worldBounds(rlo, rhi);
+        lo = glm::min(lo, rlo);
+        hi = glm::max(hi, rhi);
     }
+    framed_ = ViewFit::Corners(ball - glm::vec3(kBallReach), ball + glm::vec3(kBallReach));
+    if (!renderers.empty())
+        for (const glm::vec3& corner : ViewFit::Corners(lo, hi)) framed_.push_back(corner);
 }
 
 bool GameManager::Begin() {
@@ -269,13 +272,14 @@ void GameManager::FitCamera() {
         tw::Camera::WorldToCameraMatrix(eye, tw::rotation::LookRotation(center - eye, glm::vec3(0, 0, 1)));
     const float margin = kFrameMargin * std::min(viewport.x, viewport.y);
     // The screen, its controls and the maze change far less often than frames are drawn.
-    FramingInputs inputs{viewport, safe, controls, framedMin_, framedMax_, view};
-    const bool cameraAsLeft = myCamera->fieldOfView == framed_.fieldOfView && myCamera->lensShift == framed_.lensShift;
+    FramingInputs inputs{viewport, safe, controls, framed_, view};
+    const bool cameraAsLeft =
+        myCamera->fieldOfView == applied_.fieldOfView && myCamera->lensShift == applied_.lensShift;
     if (cameraAsLeft && framedFor_ && *framedFor_ == inputs) return;
     framedFor_ = std::move(inputs);
-    if (auto frame = ViewFit::Frame(view, framedMin_, framedMax_, viewport, {safe.min - origin, safe.max - origin},
-                                    controls, margin)) {
-        framed_ = *frame;
+    if (auto frame =
+            ViewFit::Frame(view, framed_, viewport, {safe.min - origin, safe.max - origin}, controls, margin)) {
+        applied_ = *frame;
         myCamera->fieldOfView = frame->fieldOfView;
         myCamera->lensShift = frame->lensShift;
     }

@@ -58,9 +58,6 @@ public:
     // controls on this screen, as seen from straight above (where each level starts). Every frame: the
     // window may change shape at any time.
     void FitCamera();
-    // The box the camera frames: the maze's meshes, walls included, and the ball's start; world space.
-    glm::vec3 framedMin() const { return framedMin_; }
-    glm::vec3 framedMax() const { return framedMax_; }
 
     // Where the ball is placed for a level: two units above its start point.
     static glm::vec3 BallStart(const LevelXML& level) { return level.origin + 2.f * glm::vec3(0, 1, 0); }
@@ -83,18 +80,20 @@ private:
     tw::Task<void> Load(int generation);
     void applySky(tw::GameObject& maze);
     void measureMaze(const LevelXML& level);
-    glm::vec3 framedMin_{0.f};
-    glm::vec3 framedMax_{0.f};
+    // What the camera frames, world space: the corners of the maze's meshes (walls included) and of the ball
+    // at its start. Two boxes rather than one: the ball starts above the maze, and a box up to its height
+    // would frame the whole maze as if it were that much nearer the camera.
+    std::vector<glm::vec3> framed_;
     struct FramingInputs {
         glm::vec2 viewport;
         ScreenBox safe;
         std::vector<ScreenBox> controls;
-        glm::vec3 boxMin, boxMax;
+        std::vector<glm::vec3> points;
         glm::mat4 view;
         bool operator==(const FramingInputs&) const = default;
     };
     std::optional<FramingInputs> framedFor_;
-    ViewFrame framed_;
+    ViewFrame applied_;
     int loadGeneration_ = 0;
     int pendingLoads_ = 0;
     std::string loadError_;

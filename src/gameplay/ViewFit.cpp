@@ -14,14 +14,21 @@ ScreenBox SafeBox() {
     return {glm::vec2(in.left, in.bottom), glm::max(size - glm::vec2(in.right, in.top), glm::vec2(in.left, in.bottom))};
 }
 
-std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
-                             glm::vec2 viewport, const ScreenBox& free) {
+std::vector<glm::vec3> Corners(const glm::vec3& lo, const glm::vec3& hi) {
+    std::vector<glm::vec3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    return corners;
+}
+
+std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const std::vector<glm::vec3>& points, glm::vec2 viewport,
+                             const ScreenBox& free) {
     if (free.Empty() || viewport.x <= 0 || viewport.y <= 0) return std::nullopt;
-    // Directions to the corners as slopes across and up the view: a point at slope s shows at s / tan(fov/2).
+    // Directions to the points as slopes across and up the view: a point at slope s shows at s / tan(fov/2).
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (int i = 0; i < 8; ++i) {
-        glm::vec3 corner{(i & 1) ? boxMax.x : boxMin.x, (i & 2) ? boxMax.y : boxMin.y, (i & 4) ? boxMax.z : boxMin.z};
-        glm::vec4 eye = worldToCamera * glm::vec4(corner, 1.f);
+    if (points.empty()) return std::nullopt;
+    for (const glm::vec3& point : points) {
+        glm::vec4 eye = worldToCamera * glm::vec4(point, 1.f);
         if (eye.z > -1e-3f) return std::nullopt;
         glm::vec2 slope = glm::vec2(eye) / -eye.z;
         lo = glm::min(lo, slope);
@@ -44,9 +51,8 @@ std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& bo
     return frame;
 }
 
-std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
-                               glm::vec2 viewport, const ScreenBox& safe, const std::vector<ScreenBox>& controls,
-                               float margin) {
+std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const std::vector<glm::vec3>& points, glm::vec2 viewport,
+                               const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin) {
     ScreenBox free{safe.min + glm::vec2(margin), safe.max - glm::vec2(margin)};
     for (const ScreenBox& c : controls) {
         if (c.Empty() || c.max.x <= free.min.x || c.min.x >= free.max.x || c.max.y <= free.min.y ||
@@ -60,7 +66,7 @@ std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const glm::vec3& 
         std::optional<ScreenBox> best;
         float bestFov = 0.f;
         for (const ScreenBox& candidate : candidates) {
-            auto frame = Fit(worldToCamera, boxMin, boxMax, viewport, candidate);
+            auto frame = Fit(worldToCamera, points, viewport, candidate);
             if (frame && (!best || frame->fieldOfView < bestFov)) {
                 best = candidate;
                 bestFov = frame->fieldOfView;
@@ -69,7 +75,7 @@ std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const glm::vec3& 
         if (!best) return std::nullopt;
         free = *best;
     }
-    return Fit(worldToCamera, boxMin, boxMax, viewport, free);
+    return Fit(worldToCamera, points, viewport, free);
 }
 
 } // namespace ViewFit

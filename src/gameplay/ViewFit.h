@@ -33,18 +33,21 @@ constexpr float kMaxFieldOfView = 100.f;
 // The current screen less its covered edges (notch, rounded corners), in pixels.
 ScreenBox SafeBox();
 
-// The field of view and lens shift with which every corner of the box [boxMin, boxMax] (world space), seen
-// through `worldToCamera` (GL eye space, looking down -z) on a viewport of `viewport` pixels, lands inside
-// `free`, as large as the free area allows and centred in it. Nothing when a corner is behind the camera or the
-// free area is empty. The field of view is clamped to [kMinFieldOfView, kMaxFieldOfView].
-std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
-                             glm::vec2 viewport, const ScreenBox& free);
+// The eight corners of the box [lo, hi].
+std::vector<glm::vec3> Corners(const glm::vec3& lo, const glm::vec3& hi);
 
-// The framing of the box inside `safe` and clear of the controls, `margin` pixels from each: each control
-// takes the edge of the free area (above, below, left or right of it) that costs the box least, so a landscape screen
-// keeps its controls at the sides and a portrait one above and below. Nothing when no framing exists (see Fit).
-std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const glm::vec3& boxMin, const glm::vec3& boxMax,
-                               glm::vec2 viewport, const ScreenBox& safe, const std::vector<ScreenBox>& controls,
-                               float margin);
+// The field of view and lens shift with which every one of the points (world space), seen
+// through `worldToCamera` (GL eye space, looking down -z) on a viewport of `viewport` pixels, lands inside
+// `free`, as large as the free area allows and centred in it. Nothing when a point is behind the camera or the
+// free area is empty. The field of view is clamped to [kMinFieldOfView, kMaxFieldOfView].
+std::optional<ViewFrame> Fit(const glm::mat4& worldToCamera, const std::vector<glm::vec3>& points, glm::vec2 viewport,
+                             const ScreenBox& free);
+
+// The framing of the points inside `safe` and clear of the controls, `margin` pixels from each: each control
+// takes the edge of the free area (above, below, left or right of it) that costs the points' picture least, so a
+// landscape screen keeps its controls at the sides and a portrait one above and below. Nothing when no framing exists
+// (see Fit).
+std::optional<ViewFrame> Frame(const glm::mat4& worldToCamera, const std::vector<glm::vec3>& points, glm::vec2 viewport,
+                               const ScreenBox& safe, const std::vector<ScreenBox>& controls, float margin);
 
 } // namespace ViewFit

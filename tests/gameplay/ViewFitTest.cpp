@@ -61,7 +61,7 @@ TEST_F(ViewFitTest, TheBoxFillsTheFreeAreaAndSitsInItsMiddleOnEveryShape) {
         const glm::vec2 size(c.width, c.height);
         // A caption band at the top, a tip band at the bottom, a margin at the sides.
         const ScreenBox free{{0.03f * size.x, 0.16f * size.y}, {0.97f * size.x, 0.86f * size.y}};
-        auto frame = ViewFit::Fit(camera->worldToCameraMatrix(), c.lo, c.hi, size, free);
+        auto frame = ViewFit::Fit(camera->worldToCameraMatrix(), ViewFit::Corners(c.lo, c.hi), size, free);
         ASSERT_TRUE(frame) << c.width << "x" << c.height;
         camera->fieldOfView = frame->fieldOfView;
         camera->lensShift = frame->lensShift;
@@ -110,7 +110,8 @@ TEST_F(ViewFitTest, EachControlTakesTheEdgeThatCostsTheBoxLeast) {
     for (const Case& c : cases) {
         renderer->resize(c.screen.x, c.screen.y);
         const glm::vec2 size(c.screen);
-        auto frame = ViewFit::Frame(camera->worldToCameraMatrix(), lo, hi, size, {{0, 0}, size}, c.controls, 8.f);
+        auto frame = ViewFit::Frame(camera->worldToCameraMatrix(), ViewFit::Corners(lo, hi), size, {{0, 0}, size},
+                                    c.controls, 8.f);
         ASSERT_TRUE(frame) << c.what;
         camera->fieldOfView = frame->fieldOfView;
         camera->lensShift = frame->lensShift;
@@ -130,18 +131,21 @@ TEST_F(ViewFitTest, EachControlTakesTheEdgeThatCostsTheBoxLeast) {
 TEST_F(ViewFitTest, NothingFitsBehindTheCameraOrIntoNoRoom) {
     const glm::vec2 size(540, 960);
     const glm::mat4 view = camera->worldToCameraMatrix();
-    EXPECT_FALSE(ViewFit::Fit(view, {-1, 0, -1}, {1, 25, 1}, size, {{0, 0}, size})) << "a corner above the camera";
-    EXPECT_FALSE(ViewFit::Fit(view, {-1, 0, -1}, {1, 1, 1}, size, {{0, 500}, {540, 400}})) << "an empty area";
+    EXPECT_FALSE(ViewFit::Fit(view, ViewFit::Corners({-1, 0, -1}, {1, 25, 1}), size, {{0, 0}, size}))
+        << "a corner above the camera";
+    EXPECT_FALSE(ViewFit::Fit(view, ViewFit::Corners({-1, 0, -1}, {1, 1, 1}), size, {{0, 500}, {540, 400}}))
+        << "an empty area";
+    EXPECT_FALSE(ViewFit::Fit(view, {}, size, {{0, 0}, size})) << "nothing to frame";
 }
 
 TEST_F(ViewFitTest, TheFieldOfViewStaysWithinItsBounds) {
     const glm::vec2 size(540, 960);
     const ScreenBox all{{0, 0}, size};
     const glm::mat4 view = camera->worldToCameraMatrix();
-    auto tiny = ViewFit::Fit(view, {-0.01f, 0, -0.01f}, {0.01f, 0, 0.01f}, size, all);
+    auto tiny = ViewFit::Fit(view, ViewFit::Corners({-0.01f, 0, -0.01f}, {0.01f, 0, 0.01f}), size, all);
     ASSERT_TRUE(tiny);
     EXPECT_FLOAT_EQ(tiny->fieldOfView, ViewFit::kMinFieldOfView);
-    auto huge = ViewFit::Fit(view, {-500, 0, -500}, {500, 0, 500}, size, all);
+    auto huge = ViewFit::Fit(view, ViewFit::Corners({-500, 0, -500}, {500, 0, 500}), size, all);
     ASSERT_TRUE(huge);
     EXPECT_FLOAT_EQ(huge->fieldOfView, ViewFit::kMaxFieldOfView);
 }
