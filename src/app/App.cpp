@@ -4,6 +4,7 @@
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "app/SdkNames.h"
+#include "app/ViewCheckRun.h"
 #include "boot/GameRoot.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
@@ -60,6 +61,8 @@ static tw::ModuleOptions moduleOptions(const Options& o) {
         modules.windowSettings.width = o.windowSize[0];
         modules.windowSettings.height = o.windowSize[1];
     }
+    if (o.safeInsets.size() == 4)
+        modules.windowSettings.safeInsets = {o.safeInsets[0], o.safeInsets[1], o.safeInsets[2], o.safeInsets[3]};
     tw::SimulatedSdk::Behaviour sdk;
     tw::SimulatedSdk::ParseBehaviour(o.sdk, sdk);
     modules.sdk = sdk;
@@ -77,6 +80,18 @@ static void startAutoPilot(int rounds) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     };
+}
+
+// The framing check: a line per level on the console, the summary in the log.
+static ViewCheckRun* startViewCheck() {
+    tw::GameObject* host = tw::GameObject::Create("ViewCheck");
+    host->DontDestroyOnLoad();
+    auto* run = host->AddComponent<ViewCheckRun>();
+    run->onLevel = [](const ViewVerdict& verdict) {
+        std::fputs((verdict.Describe() + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    };
+    return run;
 }
 
 namespace {
@@ -156,11 +171,16 @@ int RunApp(const Options& options) {
         if (headless) tw::Log::SetConsoleLevel(tw::LogLevel::Error);
         startAutoPilot(options.rounds);
     }
+    tw::Ref<ViewCheckRun> viewCheck;
+    if (options.checkView) {
+        if (headless) tw::Log::SetConsoleLevel(tw::LogLevel::Error);
+        viewCheck = startViewCheck();
+    }
 
     long frames = options.frames;
     // Without a display a run ends by itself: the demo when its last level is won, anything else soon, but not
     // in the middle of a download (each one ends by its own time-out).
-    const bool endsBySelf = frames < 0 && headless && !options.autoplay;
+    const bool endsBySelf = frames < 0 && headless && !options.autoplay && !options.checkView;
     if (endsBySelf) frames = 600;
     auto& web = tw::WebClient::Main();
     auto goesOn = [&](long i) {
@@ -186,5 +206,6 @@ int RunApp(const Options& options) {
         std::fprintf(stderr, "tiltwise: the start failed: %s\n", GameRoot::failure.c_str());
         return 1;
     }
+    if (options.checkView && !(viewCheck && viewCheck->allClear())) return 3;
     return 0;
 }

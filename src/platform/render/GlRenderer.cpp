@@ -336,6 +336,7 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     window.refreshSize();
     s.ensureFrame(window.drawableWidth(), window.drawableHeight());
     setSize(window.drawableWidth(), window.drawableHeight(), window.dpi());
+    Screen::SetSafeInsets(window.safeInsets());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.checkErrors("renderer set-up");
 }
@@ -398,6 +399,7 @@ void GlRenderer::beginFrame() {
     if (w != width() || h != height()) {
         s.ensureFrame(w, h);
         setSize(w, h, s.window.dpi());
+        Screen::SetSafeInsets(s.window.safeInsets());
     }
     // Until a camera clears it, the frame is black (no camera: a black screen, not last frame's picture).
     glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/input/InputEvent.h"
+#include "platform/render/Screen.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ struct WindowSettings {
     bool hidden = false; // for tests: the renderer draws into its own framebuffer either way
     bool vsync = true;
     bool gles = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+    // The edges a phone would cover (notch, rounded corners), in logical units: a desktop window has none, so
+    // tests and authors give them to see a phone's safe area.
+    ScreenInsets safeInsets;
 };
 
 class Window {
@@ -43,6 +47,8 @@ public:
     int drawableWidth() const { return drawableWidth_; } // pixels
     int drawableHeight() const { return drawableHeight_; }
     float dpi() const { return dpi_; }
+    // The covered edges in pixels of the drawable.
+    ScreenInsets safeInsets() const;
     // Of the display the window is on, in Hz; 0 when the display does not say.
     int refreshRate() const;
     bool isGles() const { return gles_; }
@@ -77,6 +83,7 @@ private:
     unsigned windowId_ = 0;
     int width_ = 0, height_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     float dpi_ = 96.f;
+    ScreenInsets logicalInsets_;
     bool gles_ = false;
     std::string rendererName_;
     static inline Window* main_ = nullptr;
