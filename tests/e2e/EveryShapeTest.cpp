@@ -62,7 +62,9 @@ TEST(EveryShape, EveryLevelShowsItsStarsGoalAndBallClearOfTheControls) {
         for (const std::string& line : run.faults) ADD_FAILURE() << line;
         EXPECT_EQ(static_cast<int>(run.levels.size()), kShippedLevels) << shape.window;
         EXPECT_EQ(static_cast<int>(run.clear.size()), kShippedLevels) << shape.window;
-        if (!run.clear.empty()) EXPECT_NE(run.clear.front().find(at), std::string::npos) << run.clear.front();
+        if (!run.clear.empty()) {
+            EXPECT_NE(run.clear.front().find(at), std::string::npos) << run.clear.front();
+        }
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
             << shape.window << ": " << files::ReadText(app.path() + "/child.stderr").value_or("");
     }
