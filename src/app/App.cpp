@@ -119,14 +119,15 @@ private:
 // beginning, and how much of that the start-up sequence spent in the waits it prescribes.
 class HomeScreenWatch {
 public:
-    void afterFrame() {
+    void afterFrame(long frame) {
         if (done_ || !GameManager::inst || !GameManager::inst->mapRoot || !UIHome::inst || !UIHome::inst->shown())
             return;
         done_ = true;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-        char line[128];
-        std::snprintf(line, sizeof line, "Home screen: first frame after %.1f ms, %.1f ms of them in the start's waits",
-                      ms, StartWaits::TotalSeconds() * 1000.0);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Home screen: first frame after %.1f ms, %.1f ms of them in the start's waits (frame %ld)", ms,
+                      StartWaits::TotalSeconds() * 1000.0, frame + 1);
         tw::Log::Info(line);
     }
 
@@ -198,7 +199,7 @@ int RunApp(const Options& options) {
             manual->advance(1.0 / 60.0);
         }
         engine.tick();
-        homeScreen.afterFrame();
+        homeScreen.afterFrame(i);
         if (pacer) pacer->waitForNextFrame();
         // Nobody can press Retry in a headless run.
         if (headless && !GameRoot::failure.empty()) break;
