@@ -15,8 +15,10 @@ int powerOfTwoAtLeast(int n) {
     return p;
 }
 
-// What a CPU rasteriser shades for the scene at the start: about a 430x700 picture, whatever the screen.
+// What a CPU rasteriser shades for the scene at the start (about a 430x700 picture, whatever the screen), and
+// the fewest it may go down to while frames run late (about 360x640: edges and the ball stay clean).
 constexpr double kSoftwareScenePixels = 300000;
+constexpr double kSoftwareFewestScenePixels = 230000;
 } // namespace
 
 RenderDevice ClassifyRenderDevice(const std::string& rendererName, bool gles) {
@@ -44,7 +46,7 @@ GlRendererSettings RenderSettingsFor(RenderDevice device, int drawableWidth, int
         // the penumbra is blurred wider than that anyway.
         s.msaaSamples = 0;
         const double pixels = std::max(1.0, static_cast<double>(drawableWidth) * drawableHeight);
-        s.lowestRenderScale = 0.5f;
+        s.lowestRenderScale = static_cast<float>(std::clamp(std::sqrt(kSoftwareFewestScenePixels / pixels), 0.5, 1.0));
         s.renderScale = static_cast<float>(std::clamp(std::sqrt(kSoftwareScenePixels / pixels), 0.5, 1.0));
         const int scene = static_cast<int>(std::max({1, drawableWidth, drawableHeight}) * s.renderScale);
         s.shadowMapSize = std::clamp(powerOfTwoAtLeast(scene) / 2, 512, 1024);

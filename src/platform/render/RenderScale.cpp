@@ -11,8 +11,8 @@ float rounded(float scale) { return std::round(scale * 20.f) / 20.f; }
 } // namespace
 
 RenderScale::RenderScale(float start, float lowest, double budgetSeconds)
-    : scale_(rounded(std::clamp(start, lowest, 1.f))), lowest_(std::clamp(lowest, 0.05f, 1.f)), budget_(budgetSeconds) {
-}
+    : scale_(rounded(std::clamp(start, std::min(lowest, 1.f), 1.f))), lowest_(rounded(std::clamp(lowest, 0.05f, 1.f))),
+      budget_(budgetSeconds) {}
 
 bool RenderScale::addFrame(double seconds) {
     sum_ += seconds;

@@ -56,14 +56,14 @@ TEST(RenderProfile, ASoftwareRasteriserDrawsTheSceneWithAboutTheSamePixelsOnAnyS
         int width, height;
         float scale, lowest;
     } cases[] = {
-        {RenderDevice::Software, 360, 640, 1.f, 0.5f},    {RenderDevice::Software, 540, 960, 0.76f, 0.5f},
+        {RenderDevice::Software, 360, 640, 1.f, 1.f},     {RenderDevice::Software, 540, 960, 0.76f, 0.67f},
         {RenderDevice::Software, 1080, 1920, 0.5f, 0.5f}, {RenderDevice::Phone, 1080, 1920, 1.f, 1.f},
         {RenderDevice::Desktop, 1080, 1920, 1.f, 1.f},
     };
     for (const Case& c : cases) {
         const GlRendererSettings s = RenderSettingsFor(c.device, c.width, c.height);
         EXPECT_NEAR(s.renderScale, c.scale, 0.01f) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(s.lowestRenderScale, c.lowest) << c.width << "x" << c.height;
+        EXPECT_NEAR(s.lowestRenderScale, c.lowest, 0.01f) << c.width << "x" << c.height;
     }
 }
 
