@@ -212,6 +212,7 @@ protected:
     void SetUp() override {
         rendererSettings = RenderSettingsFor(RenderDevice::Software, width, height);
         rendererSettings.renderScale = 0.5f;
+        rendererSettings.lowestRenderScale = 0.5f;
         RendererGui::SetUp();
     }
 };
