@@ -6,7 +6,7 @@
 //   BM_IdleHome                 CPU of the windowed home screen left alone (from 3 s to 8 s after it shows)
 //   BM_Playing/windowed:0|1     the autopilot playing; peak RSS of the process (from wait4); windowed, the mean
 //                               work of a frame (the game's exit line) against a bare clear and swap of a window
-//                               of the same size in this process
+//                               of the same size in this process, timed before and after the game
 // Windowed figures need a display (bench/run starts Xvfb); without one they are skipped.
 #include "app/ComponentCatalog.h"
 #include "platform/io/Files.h"
@@ -247,6 +247,8 @@ void BM_Playing(benchmark::State& state) {
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
     if (windowed && !haveDisplay()) return state.SkipWithError("no display");
     double rss = 0, frame = 0;
+    // The bare window is timed before and after the game, so a change in the machine's load mid-run shows in both.
+    const double bareBefore = windowed ? clearAndSwapMs(w, h) : 0;
     for (auto _ : state) {
         auto args = windowArgs(windowed, w, h);
         args.insert(args.end(), {"--autoplay", "--frames", windowed ? "600" : "3000"});
@@ -257,7 +259,7 @@ void BM_Playing(benchmark::State& state) {
     }
     state.counters["peak_rss_mb"] = rss;
     if (!windowed) return;
-    const double bare = clearAndSwapMs(w, h);
+    const double bare = (bareBefore + clearAndSwapMs(w, h)) / 2;
     state.counters["frame_ms"] = frame;
     state.counters["clear_swap_ms"] = bare;
     state.counters["frame_over_clear_swap"] = bare > 0 && frame > 0 ? frame / bare : -1;
