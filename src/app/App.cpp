@@ -6,6 +6,7 @@
 #include "app/SdkNames.h"
 #include "app/ViewCheckRun.h"
 #include "boot/GameRoot.h"
+#include "boot/StartWaits.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
 #include "gameplay/GameManager.h"
@@ -28,7 +29,9 @@
 #include "platform/tasks/Clock.h"
 #include "progress/UserDataManager.h"
 #include "resources/globalMain.h"
+#include "ui/UIHome.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -127,6 +130,27 @@ private:
 
 // Whatever ended the loop, the player keeps what was played: a won level only marks the record, and a
 // delayed save may still be pending; both are written now.
+// The start's figure: the first frame that shows the home screen over its loaded level, timed from the run's
+// beginning, and how much of that the start-up sequence spent in the waits it prescribes.
+class HomeScreenWatch {
+public:
+    void afterFrame(long frame) {
+        if (done_ || !GameManager::inst || !GameManager::inst->mapRoot || !UIHome::inst || !UIHome::inst->shown())
+            return;
+        done_ = true;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Home screen: first frame after %.1f ms, %.1f ms of them in the start's waits (frame %ld)", ms,
+                      StartWaits::TotalSeconds() * 1000.0, frame + 1);
+        tw::Log::Info(line);
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool done_ = false;
+};
+
 void saveOnTheWayOut() {
     if (StopSignals::raised())
         tw::Log::Info(std::string("Signal ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ": the game ends");
@@ -136,6 +160,7 @@ void saveOnTheWayOut() {
 } // namespace
 
 int RunApp(const Options& options) {
+    HomeScreenWatch homeScreen;
     StopSignals stopSignals;
     configureFolders(options);
     RegisterAllComponents();
@@ -194,6 +219,7 @@ int RunApp(const Options& options) {
             manual->advance(1.0 / 60.0);
         }
         engine.tick();
+        homeScreen.afterFrame(i);
         if (pacer) pacer->waitForNextFrame();
         // Nobody can press Retry in a headless run.
         if (headless && !GameRoot::failure.empty()) break;

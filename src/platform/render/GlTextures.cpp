@@ -63,6 +63,7 @@ uint32_t UploadTexture(Texture& texture) {
     texture.gpuHandle = name;
     texture.gpuContext = Texture::currentGpuContext;
     texture.gpuRevision = texture.revision();
+    texture.releaseDecodedPixels();
     return name;
 }
 
