@@ -11,6 +11,7 @@
 #include "gameplay/MazeEditor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Scene.h"
 #include "platform/input/EventPump.h"
 #include "platform/input/Gyroscope.h"
@@ -36,7 +37,10 @@ static void configureFolders(const Options& o) {
     if (!o.appData.empty()) tw::AppFolders::setAppDataPath(o.appData);
     tw::AppFolders::setPackagedDataPath(o.packagedData.empty() ? TILTWISE_DEFAULT_PACKAGED_DATA : o.packagedData);
     tw::files::CreateDirectories(tw::AppFolders::appDataPath());
+#ifndef __EMSCRIPTEN__
+    // In the browser the console is the log: a growing file would be written back to IndexedDB all the time.
     tw::Log::SetFile(tw::AppFolders::appDataPath() + "/tiltwise.log");
+#endif
     globalMain::SetContentServerRoot(o.contentServer);
 }
 
@@ -167,24 +171,31 @@ int RunApp(const Options& options) {
         if (engine.quitRequested() || StopSignals::raised()) return false;
         return frames < 0 || i < frames || (endsBySelf && web.activeCount() > 0);
     };
-    for (long i = 0; goesOn(i); ++i) {
-        if (manual) {
-            // The manual clock races ahead of any server: wait on its sockets (bounded) rather than spin.
-            web.waitForActivity(10);
-            manual->advance(1.0 / 60.0);
-        }
-        engine.tick();
-        if (pacer) pacer->waitForNextFrame();
-        // Nobody can press Retry in a headless run.
-        if (headless && !GameRoot::failure.empty()) break;
-    }
-    saveOnTheWayOut();
-    if (renderer.screenshotPending())
-        tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
-                         "; no screenshot written: " + options.screenshot);
-    if (headless && !GameRoot::failure.empty()) {
-        std::fprintf(stderr, "tiltwise: the start failed: %s\n", GameRoot::failure.c_str());
-        return 1;
-    }
-    return 0;
+    long i = 0;
+    int exitCode = 0;
+    tw::RunMainLoop(
+        [&] {
+            if (!goesOn(i)) return false;
+            if (manual) {
+                // The manual clock races ahead of any server: wait on its sockets (bounded) rather than spin.
+                web.waitForActivity(10);
+                manual->advance(1.0 / 60.0);
+            }
+            engine.tick();
+            if (pacer) pacer->waitForNextFrame();
+            ++i;
+            // Nobody can press Retry in a headless run.
+            return !(headless && !GameRoot::failure.empty());
+        },
+        [&] {
+            saveOnTheWayOut();
+            if (renderer.screenshotPending())
+                tw::Log::Warning("The run ended before frame " + std::to_string(options.screenshotFrame) +
+                                 "; no screenshot written: " + options.screenshot);
+            if (headless && !GameRoot::failure.empty()) {
+                std::fprintf(stderr, "tiltwise: the start failed: %s\n", GameRoot::failure.c_str());
+                exitCode = 1;
+            }
+        });
+    return exitCode;
 }

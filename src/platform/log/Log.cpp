@@ -2,6 +2,10 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spdlog/spdlog.h>
 
 #include <map>
@@ -44,7 +48,18 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
+#ifdef __EMSCRIPTEN__
+    // Every line goes to the browser's console at its own level, whatever the desktop console would show.
+    const std::string line0(text);
+    // clang-format off
+    EM_ASM({
+        const text = UTF8ToString($1);
+        if ($0 == 2) console.error(text); else if ($0 == 1) console.warn(text); else console.log(text);
+    }, level == LogLevel::Error ? 2 : level == LogLevel::Warning ? 1 : 0, line0.c_str());
+    // clang-format on
+#else
     if (s.consoleEnabled && level >= s.consoleMinimum) s.console->log(toSpd(level), "{}", text);
+#endif
     if (s.file) s.file->log(toSpd(level), "{}", text);
     if (s.sinks.empty()) return;
     LogLine line{level, std::string(text)};

@@ -5,8 +5,8 @@
 #include "platform/log/Log.h"
 #include "platform/render/RenderProfile.h"
 
+#include "platform/render/GlApi.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <string>
@@ -70,7 +70,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (!context)
         return undo(std::string("no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                     " context: " + SDL_GetError());
-    int version = epoxy_gl_version();
+    int version = gl::ContextVersion();
     if (version < 30 || (!settings.gles && version < 33))
         return undo("the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10));
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);

@@ -1,0 +1,21 @@
+#include "app/WebState.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/Mine.h"
+#include "platform/json/Json.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+
+std::string WebStateJson() {
+    tw::Json state = tw::Json::object();
+    state["screen"] = {tw::Screen::width(), tw::Screen::height()};
+    GameManager* game = GameManager::inst;
+    state["level"] = game ? game->lastlv : 0;
+    state["phase"] = game ? game->GameStat : -1;
+    state["ball"] = nullptr;
+    if (game && game->me && game->myCamera) {
+        const glm::vec3 at = game->myCamera->WorldToScreenPoint(game->me->transform().position());
+        state["ball"] = {at.x, at.y};
+    }
+    return state.dump();
+}

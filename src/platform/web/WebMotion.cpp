@@ -1,0 +1,49 @@
+#include "platform/web/WebMotion.h"
+
+#include <emscripten.h>
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace tw::web {
+
+glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees) {
+    const double b = betaDegrees * M_PI / 180.0, g = gammaDegrees * M_PI / 180.0;
+    // Down in the device frame: the third row of the W3C rotation Rz(alpha) Rx(beta) Ry(gamma), negated.
+    return glm::vec3(std::cos(b) * std::sin(g), -std::sin(b), -std::cos(b) * std::cos(g));
+}
+
+bool ReadDeviceGravity(glm::vec3& gravity) {
+    double v[3] = {0, 0, 0};
+    // clang-format off
+    const int kind = EM_ASM_INT({
+        const m = Module.tiltwiseMotion;
+        if (!m) return 0;
+        if (m.orientation) {
+            HEAPF64[($0 >> 3)] = m.orientation.beta;
+            HEAPF64[($0 >> 3) + 1] = m.orientation.gamma;
+            return 1;
+        }
+        if (m.gravity) {
+            HEAPF64[($0 >> 3)] = m.gravity.x;
+            HEAPF64[($0 >> 3) + 1] = m.gravity.y;
+            HEAPF64[($0 >> 3) + 2] = m.gravity.z;
+            return 2;
+        }
+        return 0;
+    }, v);
+    // clang-format on
+    if (kind == 1) {
+        gravity = GravityFromOrientation(v[0], v[1]);
+        return true;
+    }
+    // accelerationIncludingGravity reads the push that holds the device up: (0, 0, 9.81) flat on a table.
+    const glm::vec3 push(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+    if (kind == 2 && glm::length(push) > 1.f) {
+        gravity = -glm::normalize(push);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tw::web
