@@ -48,17 +48,13 @@ if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sourc
   $sudo apt-get update -qq
 fi
 
+# Emscripten's JavaScript passes need Debian's node modules (acorn), wherever node itself comes from.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
 emver=$(cat /usr/share/emscripten/emscripten-version.txt | tr -d '"\n ')
 cache=${TILTWISE_WEB_CACHE:-$HOME/.cache/tiltwise-web}
 prefix=$cache/emscripten-$emver
 mkdir -p "$cache/src" "$prefix/include" "$prefix/lib" "$prefix/stamps"
-# Emscripten keeps its own compiled system libraries in a cache that Debian installs read-only: point it at a
-# writable copy so nothing is ever fetched or rebuilt in place.
-if [ ! -d "$cache/em-cache-$emver" ]; then
-  cp -a /usr/share/emscripten/cache "$cache/em-cache-$emver.tmp"
-  mv "$cache/em-cache-$emver.tmp" "$cache/em-cache-$emver"
-fi
-export EM_CACHE=$cache/em-cache-$emver
 # Optimised for size and speed alike; the game's own code is built the same way (cmake/WebToolchain.cmake).
 libflags="-O2 -fexceptions"
 
@@ -114,32 +110,47 @@ with_package() {
   exit 1
 }
 
+# CMake reads type sizes and byte order out of test programs: as emscripten's .js they hide those strings, as
+# plain .wasm they keep them.
+cmake_rules=$cache/try-compile-rules.cmake
+printf 'set(CMAKE_EXECUTABLE_SUFFIX ".wasm")\n' >"$cmake_rules"
+
 cmake_lib() {
   local src=$1
   shift
-  emcmake cmake "$src" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$libflags" \
+  emcmake cmake "$src" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$libflags" \
     -DCMAKE_CXX_FLAGS_RELEASE="$libflags" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_USER_MAKE_RULES_OVERRIDE="$cmake_rules" -DBUILD_SHARED_LIBS=OFF \
+    "$@" >/dev/null
 }
 
+# zlib's build wants Windows resources that Debian's source leaves out: its sources, compiled as they are.
 build_zlib() {
-  cmake_lib "$1"
-  cmake --build . -j "$jobs" --target zlibstatic
-  cp libz.a "$prefix/lib/libz.a"
+  local f objs=()
+  cp "$1/zconf.h.in" zconf.h
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees \
+    uncompr zutil; do
+    emcc $libflags -DHAVE_UNISTD_H -DHAVE_STDARG_H -I. -I"$1" -c "$1/$f.c" -o "$f.o"
+    objs+=("$f.o")
+  done
+  emar rcs libz.a "${objs[@]}"
+  cp libz.a "$prefix/lib/"
   cp zconf.h "$1/zlib.h" "$prefix/include/"
 }
 
 build_xz() {
-  cmake_lib "$1"
+  # Its Ninja files clash with the links of the xz tool, which is not built here.
+  cmake_lib "$1" -G "Unix Makefiles"
   cmake --build . -j "$jobs" --target liblzma
   cp liblzma.a "$prefix/lib/"
   cp -r "$1/src/liblzma/api/lzma.h" "$1/src/liblzma/api/lzma" "$prefix/include/"
 }
 
 build_libzip() {
-  cmake_lib "$1" -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF \
+  cmake_lib "$1" -G Ninja -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF \
     -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
-    -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 \
+    -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 -DZLIB_INCLUDE_DIR="$prefix/include" \
     -DZLIB_LIBRARY="$prefix/lib/libz.a"
   cmake --build . -j "$jobs" --target zip
   cp lib/libzip.a "$prefix/lib/"
@@ -147,7 +158,9 @@ build_libzip() {
 }
 
 build_freetype() {
-  cmake_lib "$1" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  # FreeType's own copy of zlib would clash with the one libzip links.
+  cmake_lib "$1" -G Ninja -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
   cmake --build . -j "$jobs" --target freetype
   cp libfreetype.a "$prefix/lib/"
@@ -172,14 +185,14 @@ build_libogg() {
 }
 
 build_libvorbis() {
-  cmake_lib "$1" -DOGG_ROOT="$prefix" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
+  cmake_lib "$1" -G Ninja -DOGG_ROOT="$prefix" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
   cmake --build . -j "$jobs" --target vorbis vorbisfile
   cp lib/libvorbis.a lib/libvorbisfile.a "$prefix/lib/"
   cp -r "$1/include/vorbis" "$prefix/include/"
 }
 
 build_bullet() {
-  cmake_lib "$1" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
+  cmake_lib "$1" -G Ninja -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
     -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=OFF
   cmake --build . -j "$jobs" --target BulletDynamics BulletCollision LinearMath
@@ -189,7 +202,7 @@ build_bullet() {
 }
 
 build_libsdl2() {
-  cmake_lib "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_PTHREADS=OFF \
+  cmake_lib "$1" -G Ninja -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_PTHREADS=OFF \
     -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=ON -DSDL_LOCALE=OFF \
     -DSDL_MISC=OFF -DSDL_HIDAPI=OFF
   cmake --build . -j "$jobs" --target SDL2-static SDL2main

@@ -5,6 +5,7 @@
 #include "platform/json/Json.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "resources/Language.h"
 
 std::string WebStateJson() {
     tw::Json state = tw::Json::object();
@@ -12,6 +13,8 @@ std::string WebStateJson() {
     GameManager* game = GameManager::inst;
     state["level"] = game ? game->lastlv : 0;
     state["phase"] = game ? game->GameStat : -1;
+    // The home screen's Play label as the text table gives it (a hot-updated table shows here first).
+    state["play"] = Language::GetLang(1041);
     state["ball"] = nullptr;
     if (game && game->me && game->myCamera) {
         const glm::vec3 at = game->myCamera->WorldToScreenPoint(game->me->transform().position());

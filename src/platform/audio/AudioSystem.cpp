@@ -10,6 +10,8 @@
 // The browser's OpenAL has none of OpenAL Soft's extensions (the loopback device of the tests among them).
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebAudio.h"
+
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 #else
 #include <AL/alext.h>
 #endif

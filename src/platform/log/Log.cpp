@@ -3,10 +3,18 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <spdlog/spdlog.h>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// clang-format off
+EM_JS(void, tiltwise_console, (int level, const char* line), {
+    const text = UTF8ToString(line);
+    if (level == 2) console.error(text); else if (level == 1) console.warn(text); else console.log(text);
+});
+// clang-format on
 #endif
-#include <spdlog/spdlog.h>
 
 #include <map>
 
@@ -51,12 +59,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 #ifdef __EMSCRIPTEN__
     // Every line goes to the browser's console at its own level, whatever the desktop console would show.
     const std::string line0(text);
-    // clang-format off
-    EM_ASM({
-        const text = UTF8ToString($1);
-        if ($0 == 2) console.error(text); else if ($0 == 1) console.warn(text); else console.log(text);
-    }, level == LogLevel::Error ? 2 : level == LogLevel::Warning ? 1 : 0, line0.c_str());
-    // clang-format on
+    tiltwise_console(level == LogLevel::Error ? 2 : level == LogLevel::Warning ? 1 : 0, line0.c_str());
 #else
     if (s.consoleEnabled && level >= s.consoleMinimum) s.console->log(toSpd(level), "{}", text);
 #endif

@@ -3,8 +3,9 @@
 #pragma once
 
 #ifdef __EMSCRIPTEN__
-#include <GLES3/gl2ext.h>
 #include <GLES3/gl3.h>
+// The extension names need the core types first.
+#include <GLES3/gl2ext.h>
 
 #include <cstdio>
 #include <cstring>

@@ -23,7 +23,11 @@ struct WindowSettings {
     bool resizable = true;
     bool hidden = false; // for tests: the renderer draws into its own framebuffer either way
     bool vsync = true;
+#ifdef __EMSCRIPTEN__
+    bool gles = true; // a browser offers WebGL 2, which is OpenGL ES 3.0
+#else
     bool gles = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+#endif
 };
 
 class Window {

@@ -5,6 +5,26 @@
 
 #include <cmath>
 
+// 1: v holds the orientation's beta and gamma; 2: the motion's gravity x, y, z; 0: nothing yet.
+// clang-format off
+EM_JS(int, tiltwise_read_motion, (double* v), {
+    const m = Module.tiltwiseMotion;
+    if (!m) return 0;
+    if (m.orientation) {
+        HEAPF64[(v >> 3)] = m.orientation.beta;
+        HEAPF64[(v >> 3) + 1] = m.orientation.gamma;
+        return 1;
+    }
+    if (m.gravity) {
+        HEAPF64[(v >> 3)] = m.gravity.x;
+        HEAPF64[(v >> 3) + 1] = m.gravity.y;
+        HEAPF64[(v >> 3) + 2] = m.gravity.z;
+        return 2;
+    }
+    return 0;
+});
+// clang-format on
+
 namespace tw::web {
 
 glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees) {
@@ -15,24 +35,7 @@ glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees) {
 
 bool ReadDeviceGravity(glm::vec3& gravity) {
     double v[3] = {0, 0, 0};
-    // clang-format off
-    const int kind = EM_ASM_INT({
-        const m = Module.tiltwiseMotion;
-        if (!m) return 0;
-        if (m.orientation) {
-            HEAPF64[($0 >> 3)] = m.orientation.beta;
-            HEAPF64[($0 >> 3) + 1] = m.orientation.gamma;
-            return 1;
-        }
-        if (m.gravity) {
-            HEAPF64[($0 >> 3)] = m.gravity.x;
-            HEAPF64[($0 >> 3) + 1] = m.gravity.y;
-            HEAPF64[($0 >> 3) + 2] = m.gravity.z;
-            return 2;
-        }
-        return 0;
-    }, v);
-    // clang-format on
+    const int kind = tiltwise_read_motion(v);
     if (kind == 1) {
         gravity = GravityFromOrientation(v[0], v[1]);
         return true;
