@@ -22,7 +22,7 @@
   const status = document.getElementById("status");
   const fill = document.getElementById("fill");
   const loading = document.getElementById("loading");
-  const canvas = document.getElementById("game");
+  const canvas = document.getElementById("canvas");
   canvas.addEventListener("webglcontextlost", (e) => {
     console.error("WebGL context lost: reload the page");
     e.preventDefault();

@@ -38,7 +38,7 @@ class Browser:
              "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
              "--autoplay-policy=no-user-gesture-required", "--window-size=540,960",
              "--user-data-dir=" + profile, "about:blank"],
-            preexec_fn=fds, pass_fds=(to_chrome_r, from_chrome_w), stdout=subprocess.DEVNULL,
+            preexec_fn=fds, pass_fds=(3, 4, to_chrome_r, from_chrome_w), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(to_chrome_r)
         os.close(from_chrome_w)
@@ -76,6 +76,9 @@ class Browser:
                     elif msg.get("method") == "Runtime.consoleAPICalled":
                         text = " ".join(str(a.get("value", "")) for a in msg["params"]["args"])
                         self.console.append(text)
+                    elif msg.get("method") == "Runtime.exceptionThrown":
+                        details = msg["params"]["exceptionDetails"]
+                        self.console.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
                     elif msg.get("method") == "Network.loadingFinished":
                         self.bytes += msg["params"].get("encodedDataLength", 0)
 
@@ -138,7 +141,7 @@ class Browser:
                       session=True)
 
     def orientation(self, beta, gamma):
-        self.call("Emulation.setDeviceOrientationOverride", {"alpha": 0, "beta": beta, "gamma": gamma},
+        self.call("DeviceOrientation.setDeviceOrientationOverride", {"alpha": 0, "beta": beta, "gamma": gamma},
                   session=True)
 
     def screenshot(self, path):
@@ -159,9 +162,13 @@ class Browser:
             self.proc.wait()
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 def serve(root):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=root)
-    handler.log_message = lambda *args: None
+    handler = functools.partial(QuietHandler, directory=root)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
