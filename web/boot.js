@@ -61,6 +61,15 @@
       setTimeout(() => window.dispatchEvent(new Event("resize")), 0);
     },
   };
+  // A hidden page may never draw another frame: the record is saved right away.
+  const hidden = () => {
+    if (Module.calledRun && Module._tiltwise_page_hidden) Module._tiltwise_page_hidden();
+  };
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") hidden();
+  });
+  window.addEventListener("pagehide", hidden);
+
   // The tilt: the latest real reading of each kind (desktop browsers send empty events or none).
   const motion = { orientation: null, gravity: null };
   window.Module.tiltwiseMotion = motion;

@@ -4,6 +4,7 @@
 #include "app/ComponentCatalog.h"
 #include "app/Scenes.h"
 #include "app/SdkNames.h"
+#include "app/WebState.h"
 #include "boot/GameRoot.h"
 #include "diagnostics/GyroscopeTest.h"
 #include "diagnostics/SampleSettings.h"
@@ -183,6 +184,9 @@ struct Run {
             manual->advance(1.0 / 60.0);
         }
         engine.tick();
+#ifdef __EMSCRIPTEN__
+        WebKeepRecordSaved();
+#endif
         if (pacer) pacer->waitForNextFrame();
         ++frame;
         // Nobody can press Retry in a headless run.

@@ -2,9 +2,11 @@
 
 #include "gameplay/GameManager.h"
 #include "gameplay/Mine.h"
+#include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "progress/UserDataManager.h"
 #include "resources/Language.h"
 
 std::string WebStateJson() {
@@ -21,4 +23,18 @@ std::string WebStateJson() {
         state["ball"] = {at.x, at.y};
     }
     return state.dump();
+}
+
+void WebPageHidden() {
+    if (UserDataManager::inst) UserDataManager::inst->Save(false);
+}
+
+void WebKeepRecordSaved() {
+    static double lastTry = -1e9;
+    if (!UserDataManager::inst || !UserDataManager::inst->needWrite) return;
+    // A write that fails stays marked; it is tried again once a second, not every frame.
+    const double now = tw::WebClient::WallSeconds();
+    if (now - lastTry < 1.0) return;
+    lastTry = now;
+    UserDataManager::inst->Save(false);
 }

@@ -26,4 +26,6 @@ extern "C" const char* tiltwise_state() {
     text = WebStateJson();
     return text.c_str();
 }
+
+extern "C" void tiltwise_page_hidden() { WebPageHidden(); }
 #endif

@@ -197,7 +197,7 @@ def main():
                 browser.orientation(0, 0)
                 browser.navigate(origin + "/")
                 assert browser.wait_console(HOME_LINE, 180), "no home screen; console: " + " | ".join(browser.console[-15:])
-                browser.wait_state(lambda s: s["phase"] == 0 and s["ball"] is not None, 60)
+                browser.wait_state(lambda s: s["phase"] == 1 and s["ball"] is not None, 60)
                 print(f"page bytes: {browser.bytes}", flush=True)
                 if shots:
                     time.sleep(1)
@@ -224,6 +224,9 @@ def main():
             def autoplay():
                 browser.navigate(origin + "/?autoplay")
                 browser.wait_state(lambda st: st["level"] >= 2, 240)
+                # Leaving the page hides it: the game saves, and the browser keeps what it writes.
+                browser.navigate("about:blank")
+                time.sleep(2)
                 browser.navigate(origin + "/")
                 assert browser.wait_console(HOME_LINE, 180), "no home screen after the reload"
                 browser.wait_state(lambda st: st["level"] == 2, 30)
