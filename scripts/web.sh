@@ -255,6 +255,4 @@ site=$root/build/web/site
 echo "web: site in $site ($(du -sb "$site" | cut -f1) bytes)"
 [ "$mode" = build ] && exit 0
 
-port=${TILTWISE_WEB_PORT:-8600}
-echo "web: serving the game at http://127.0.0.1:$port/ (Ctrl-C ends)"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+exec python3 scripts/web_serve.py "$site" "${TILTWISE_WEB_PORT:-8600}"

@@ -8,8 +8,6 @@ and rolling left moves it back; ?autoplay wins level 1 and a reload starts at le
 record); a newer text published on the same origin is downloaded and shown after a reload.
 Every wait is bounded; the server and Chromium are stopped by this script."""
 
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -18,6 +16,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from web_serve import serve  # noqa: E402
 
 HOME_LINE = "GameMain 加载完毕。"
 
@@ -160,18 +161,6 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(root):
-    handler = functools.partial(QuietHandler, directory=root)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def main():

@@ -72,6 +72,12 @@ void WebClient::finish(WebRequest& r, bool success, std::string error) {
     r.done_ = true;
 }
 
+void WebClient::startQueued() {
+    auto queued = std::move(queued_);
+    queued_.clear();
+    for (auto& r : queued) start(r);
+}
+
 bool WebClient::startLocal(WebRequest& r) {
     // The C layers below would silently cut the URL at the NUL and fetch another file.
     if (r.url_.find('\0') != std::string::npos) {

@@ -118,6 +118,8 @@ private:
     static void fetchEnded(void* fetch);
     void start(const std::shared_ptr<WebRequest>& request);
     void finish(WebRequest& request, bool success, std::string error);
+    // Starts the requests made since the last poll; any made while they start wait for the next one.
+    void startQueued();
     // Completes a request that needs no transfer (a file:// URL, a malformed one); false for the others.
     bool startLocal(WebRequest& request);
     // Fails the running requests that passed their time-out or stalled.

@@ -62,9 +62,7 @@ void WebClient::start(const std::shared_ptr<WebRequest>& r) {
 }
 
 void WebClient::poll() {
-    auto queued = std::move(queued_);
-    queued_.clear();
-    for (auto& r : queued) start(r);
+    startQueued();
     if (active_.empty()) return;
 
     CURLM* multi = static_cast<CURLM*>(multi_);

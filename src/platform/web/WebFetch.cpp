@@ -59,9 +59,7 @@ void WebClient::start(const std::shared_ptr<WebRequest>& r) {
 }
 
 void WebClient::poll() {
-    auto queued = std::move(queued_);
-    queued_.clear();
-    for (auto& r : queued) start(r);
+    startQueued();
     if (active_.empty()) return;
 
     for (auto& r : active_) {
