@@ -9,15 +9,34 @@
   Object.defineProperty(window, "devicePixelRatio", { get: () => Math.min(realRatio, kMaxPixelRatio) });
 
   // "?autoplay&scene=GyroscopeTest&content-server=http://host" -> --autoplay --scene GyroscopeTest ...
+  // A link anyone can send must not steer the game's folders, nor, on a public site, pull its content from
+  // another server: folder options are refused, and another content server only on a page served from loopback.
+  const pathOptions = new Set(["app-data", "packaged-data", "editor-content", "screenshot", "tilt-script"]);
+  const local = ["127.0.0.1", "localhost", "[::1]"].includes(window.location.hostname);
   const args = [];
   const query = new URLSearchParams(window.location.search);
+  let server = window.location.origin;
   for (const [key, value] of query) {
-    if (!/^[a-z][a-z0-9-]*$/.test(key)) continue;
+    if (!/^[a-z][a-z0-9-]*$/.test(key) || pathOptions.has(key)) {
+      console.warn("Option ignored in the address: " + key);
+      continue;
+    }
+    if (key === "content-server") {
+      let origin = "";
+      try {
+        origin = new URL(value).origin;
+      } catch (e) {
+        origin = "";
+      }
+      if (origin && (origin === window.location.origin || local)) server = origin;
+      else console.warn("Content server ignored (another site): " + value);
+      continue;
+    }
     args.push("--" + key);
     if (value !== "") args.push(...value.split(","));
   }
-  // The content server is the site itself unless the address names another.
-  if (!query.has("content-server")) args.push("--content-server", window.location.origin);
+  // The content server is the site itself unless a local page names another.
+  args.push("--content-server", server);
 
   const status = document.getElementById("status");
   const fill = document.getElementById("fill");
