@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The game in a browser: installs Debian's emscripten and Chromium, builds the compiled libraries from Debian's
-# source packages with emcmake into a cache outside the tree (one folder per package version, reused by later runs),
-# builds the site into build/web/site/ and serves it on loopback.
+# The game in a browser. Installs what is missing (scripts/setup.sh: Debian's emscripten and Chromium among it),
+# builds the compiled libraries from Debian's source packages with emcmake into a cache outside the tree (one
+# build per package version, reused by later runs), builds the site into build/web/site/ and serves it on loopback.
 #   scripts/web.sh          set up, build, serve (prints the address)
 #   scripts/web.sh build    set up and build only
 #   scripts/web.sh deps     set up and build the libraries only
@@ -16,18 +16,6 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 
 scripts/setup.sh
-
-# Debian's toolchain, the browser the tests drive, and apt-get source.
-web_packages=(emscripten chromium dpkg-dev)
-missing=()
-for p in "${web_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
 
 # Source packages come from the same archive as the binary ones: a deb-src twin of each configured source.
 if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then

@@ -1,9 +1,9 @@
 #include "platform/web/WebMotion.h"
 
+#include "platform/input/TiltSource.h"
+
 #include <emscripten.h>
 #include <glm/geometric.hpp>
-
-#include <cmath>
 
 // 1: v holds the orientation's beta and gamma; 2: the motion's gravity x, y, z; 0: nothing yet.
 // clang-format off
@@ -26,12 +26,6 @@ EM_JS(int, tiltwise_read_motion, (double* v), {
 // clang-format on
 
 namespace tw::web {
-
-glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees) {
-    const double b = betaDegrees * M_PI / 180.0, g = gammaDegrees * M_PI / 180.0;
-    // Down in the device frame: the third row of the W3C rotation Rz(alpha) Rx(beta) Ry(gamma), negated.
-    return glm::vec3(std::cos(b) * std::sin(g), -std::sin(b), -std::cos(b) * std::cos(g));
-}
 
 bool ReadDeviceGravity(glm::vec3& gravity) {
     double v[3] = {0, 0, 0};

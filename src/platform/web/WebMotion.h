@@ -7,10 +7,6 @@
 
 namespace tw::web {
 
-// Gravity (in g, unit length) for the W3C angles beta (about x, top edge up positive) and gamma (about y, right
-// edge down positive), in degrees.
-glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees);
-
 // The latest reading: orientation when the browser gives it, else motion gravity; false when neither came.
 bool ReadDeviceGravity(glm::vec3& gravity);
 
