@@ -5,7 +5,8 @@
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
 Checks: the home screen; a tap on Play starts level 1; an orientation rolling right moves the ball screen-right
 and rolling left moves it back; ?autoplay wins level 1 and a reload starts at level 2 (IndexedDB kept the
-record); a newer text published on the same origin is downloaded and shown after a reload.
+record) with an unfinished write swept away; a newer text published on the same origin is downloaded and shown
+after a reload.
 Every wait is bounded; the server and Chromium are stopped by this script."""
 
 import json
@@ -213,12 +214,20 @@ def main():
             def autoplay():
                 browser.navigate(origin + "/?autoplay")
                 browser.wait_state(lambda st: st["level"] >= 2, 240)
+                # A write that a closed tab cut short leaves its temporary behind in IndexedDB.
+                browser.evaluate("FS.writeFile('/appdata/user/userdata.d.tmp-4242-1', 'half');"
+                                 "FS.syncfs(false, () => { window.leftover = true; }); 1")
+                deadline = time.monotonic() + 10
+                while not browser.evaluate("window.leftover === true") and time.monotonic() < deadline:
+                    time.sleep(0.1)
                 # Leaving the page hides it: the game saves, and the browser keeps what it writes.
                 browser.navigate("about:blank")
                 time.sleep(2)
                 browser.navigate(origin + "/")
                 assert browser.wait_console(HOME_LINE, 180), "no home screen after the reload"
                 browser.wait_state(lambda st: st["level"] == 2, 30)
+                assert not browser.evaluate("FS.analyzePath('/appdata/user/userdata.d.tmp-4242-1').exists"), \
+                    "the unfinished write was not swept"
 
             def release():
                 changed = os.path.join(tmp, "content")

@@ -14,7 +14,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebStorage.h"
 
-#include <emscripten.h>
+#include <chrono>
 #endif
 
 namespace fs = std::filesystem;
@@ -79,7 +79,9 @@ static const std::string kTemporaryMark = ".tmp-";
 // load takes a number of its own, and any other number is a load that has ended.
 static pid_t writerId() {
 #ifdef __EMSCRIPTEN__
-    static const pid_t id = static_cast<pid_t>(1 + static_cast<long long>(emscripten_get_now() * 1000.0) % 999999999);
+    using namespace std::chrono;
+    static const pid_t id =
+        static_cast<pid_t>(1 + duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() % 999999999);
     return id;
 #else
     return ::getpid();
