@@ -237,7 +237,8 @@ cmake --preset "$native" >/dev/null
 cmake --build --preset "$native" -j "$jobs" --target packaged_data
 
 export TILTWISE_WEB_PREFIX=$prefix TILTWISE_WEB_PACKAGED=$root/build/$native/packaged
-emcmake cmake --preset web >/dev/null
+# The preset names emscripten's toolchain file itself.
+cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" --target tiltwise web_page
 site=$root/build/web/site
 echo "web: site in $site ($(du -sb "$site" | cut -f1) bytes)"
