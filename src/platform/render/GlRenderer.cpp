@@ -23,7 +23,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/Window.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -347,8 +347,8 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
 
     if (window.softwareRenderer()) {
         Log::Info("Software rasteriser (" + window.glRendererName() + "): anisotropic filtering off");
-    } else if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    } else if (gl::HasExtension("GL_EXT_texture_filter_anisotropic") ||
+               gl::HasExtension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat most = 1.f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         s.anisotropy = std::min(8.f, most);

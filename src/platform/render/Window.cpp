@@ -5,11 +5,11 @@
 #include "platform/log/Log.h"
 #include "platform/render/RenderProfile.h"
 
+#include "platform/render/GlApi.h"
 #include <SDL.h>
-#include <cmath>
-#include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tw {
@@ -71,7 +71,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (!context)
         return undo(std::string("no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                     " context: " + SDL_GetError());
-    int version = epoxy_gl_version();
+    int version = gl::ContextVersion();
     if (version < 30 || (!settings.gles && version < 33))
         return undo("the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10));
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);

@@ -24,7 +24,11 @@ struct WindowSettings {
     bool resizable = true;
     bool hidden = false; // for tests: the renderer draws into its own framebuffer either way
     bool vsync = true;
+#ifdef __EMSCRIPTEN__
+    bool gles = true; // a browser offers WebGL 2, which is OpenGL ES 3.0
+#else
     bool gles = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+#endif
     // The edges a phone would cover (notch, rounded corners), in logical units: a desktop window has none, so
     // tests and authors give them to see a phone's safe area.
     ScreenInsets safeInsets;
