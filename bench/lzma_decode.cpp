@@ -1,21 +1,34 @@
-// Decoding a 10 MB data file, against `xz --format=lzma -dc` on the same file in the same run.
+// Decoding a 10 MB data file (read from disk, as the game does), against `xz --format=lzma -dc` on the same file
+// in the same run. The xz side is started without a shell, and the median cost of starting xz on a one-byte
+// stream is taken off its median time, so both sides count reading and decoding only.
 // speed_ratio = xz time / our time (1.0 = as fast as xz; the goal is at least 0.95).
 #include "platform/io/Files.h"
 #include "resources/Functions.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 struct Fixture {
     std::string dir;
-    std::string file;
-    std::vector<uint8_t> bytes;
+    std::string file, tiny;
 
     Fixture() {
         dir = (std::filesystem::temp_directory_path() / ("tiltwise-bench-" + std::to_string(::getpid()))).string();
@@ -35,15 +48,31 @@ struct Fixture {
         file = dir + "/level.jsn";
         std::string cmd = "xz --format=lzma -6 -c '" + dir + "/plain.bin' > '" + file + "'";
         if (std::system(cmd.c_str()) != 0) std::abort();
-        bytes = *tw::files::ReadAll(file);
+        // A one-byte stream: what starting xz costs, taken out of its side.
+        tiny = dir + "/tiny.lzma";
+        cmd = "printf x | xz --format=lzma -c > '" + tiny + "'";
+        if (std::system(cmd.c_str()) != 0) std::abort();
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
 
-    double xzSeconds() const {
-        std::string cmd = "xz --format=lzma -dc '" + file + "' > /dev/null";
+    // `xz` started directly (no shell), its output thrown away; the wall clock from spawn to exit.
+    static double xzSeconds(const std::string& input) {
+        std::vector<std::string> args = {"xz", "--format=lzma", "-dc", input};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
         auto t0 = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0) std::abort();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (posix_spawnp(&pid, "xz", &actions, nullptr, argv.data(), environ) != 0) std::abort();
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+        return seconds;
     }
 };
 
@@ -53,17 +82,21 @@ void BM_DecodeDataFile(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        std::string json = Functions::GetJsonByJsn(fixture.bytes);
+        std::string json = Functions::GetJsonByJsn(*tw::files::ReadAll(fixture.file));
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++runs;
         benchmark::DoNotOptimize(json.data());
     }
-    double xz = 0;
-    for (int i = 0; i < 3; ++i) xz += fixture.xzSeconds();
-    xz /= 3;
+    std::vector<double> whole, startUp;
+    for (int i = 0; i < 7; ++i) {
+        whole.push_back(Fixture::xzSeconds(fixture.file));
+        startUp.push_back(Fixture::xzSeconds(fixture.tiny));
+    }
+    const double xz = median(whole) - median(startUp);
     ours /= runs;
     state.counters["ours_ms"] = ours * 1000;
     state.counters["xz_ms"] = xz * 1000;
+    state.counters["xz_start_ms"] = median(startUp) * 1000;
     state.counters["speed_ratio"] = xz / ours;
     state.SetBytesProcessed(static_cast<int64_t>(runs) * 10 * 1024 * 1024);
 }

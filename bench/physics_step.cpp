@@ -1,8 +1,8 @@
 // One physics step of a ball in a 400-tile maze: our PhysicsWorld against a bare Bullet world with the same
-// shapes and settings, one static object per box as Bullet is usually written. The "ratio" counter is our
-// step's time over the bare step's time, measured in interleaved chunks in the same run (goal: at most 1.2).
-// PhysicsWorld puts the static boxes of one parent into one compound object; "ratio_same_layout" compares
-// with bare Bullet laid out that way too, which leaves only the cost of our layer itself.
+// shapes, settings and layout: the game puts a maze's boxes on one object (its merged tiles), which our world
+// makes one compound shape, and the bare world is given that one compound too. The "ratio" counter is our
+// step's time over the bare step's time, measured in interleaved chunks in the same run (goal: at most 1.1).
+// "ratio_per_box" compares with the bare world written with one static object per box, as Bullet is often used.
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -16,8 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -64,12 +64,13 @@ public:
         tw::SceneManager::Register(0, "bench", nullptr);
         tw::SceneManager::LoadScene(0);
         world_->setGravity({kGravity.x(), kGravity.y(), kGravity.z()});
+        // As the game lays out a maze: every tile's box on one object.
         tw::GameObject* maze = tw::GameObject::Create("maze");
-        int i = 0;
+        tw::GameObject* tiles = tw::GameObject::Create("tiles", maze);
         for (const Box& b : mazeBoxes()) {
-            tw::GameObject* o = tw::GameObject::Create("box" + std::to_string(i++), maze);
-            o->transform().setLocalPosition({b.center.x(), b.center.y(), b.center.z()});
-            o->AddComponent<tw::BoxCollider>()->setSize({b.size.x(), b.size.y(), b.size.z()});
+            auto* box = tiles->AddComponent<tw::BoxCollider>();
+            box->setCenter({b.center.x(), b.center.y(), b.center.z()});
+            box->setSize({b.size.x(), b.size.y(), b.size.z()});
         }
         ball_ = tw::GameObject::Create("player");
         ball_->transform().setPosition({kStart.x(), kStart.y(), kStart.z()});
@@ -78,6 +79,9 @@ public:
         body_->setRollingFriction(kRollingFriction);
         body_->setUseContinuousCollision(true);
         body_->setNeverSleep(true);
+        // Built now, as the bare scenes are built before they are timed: a query builds what joined.
+        tw::PhysicsWorld::RaycastHit hit;
+        world_->Raycast({0, 5, 0}, {0, -1, 0}, 10.f, hit);
     }
     ~OurScene() { tw::SceneManager::UnloadAll(); }
 
@@ -113,7 +117,7 @@ private:
 };
 
 // The same scene written straight against Bullet, configured as PhysicsWorld configures it; `grouped` puts
-// the boxes into one compound object as PhysicsWorld does.
+// the boxes into one compound object as PhysicsWorld does with the game's maze.
 class BareScene {
 public:
     explicit BareScene(bool grouped) {
@@ -200,6 +204,12 @@ private:
     long steps_ = 0;
 };
 
+double threadNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
 void BM_PhysicsWorldStep(benchmark::State& state) {
     OurScene scene;
     for (auto _ : state) scene.step();
@@ -208,7 +218,7 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
 
 void BM_BareBulletStep(benchmark::State& state) {
-    BareScene scene(false);
+    BareScene scene(true);
     for (auto _ : state) scene.step();
     benchmark::DoNotOptimize(scene.height());
 }
@@ -216,17 +226,17 @@ BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 
 // Both scenes in one run, in alternating chunks so that clock changes and cache effects fall on both.
 void BM_PhysicsStepRatio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     constexpr int kChunk = 50;
     OurScene ours;
     BareScene bare(false);
     BareScene grouped(true);
-    double oursNs = 0, bareNs = 0, groupedNs = 0;
+    double oursNs = 0, bareNs = 0, groupedNs = 0, gapBeforeReset = -1;
     long steps = 0;
+    // The thread's own processor time: other processes on a busy machine do not land on one side.
     auto time = [](auto& scene) {
-        auto t0 = Clock::now();
+        const double t0 = threadNs();
         for (int i = 0; i < kChunk; ++i) scene.step();
-        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        return threadNs() - t0;
     };
     for (auto _ : state) {
         // A different one first each time, so that none always runs on a cold cache.
@@ -236,14 +246,21 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
         default: groupedNs += time(grouped), oursNs += time(ours), bareNs += time(bare); break;
         }
         steps += kChunk;
+        // Before the first reset the scenes must have followed the same path to the bit.
+        if (steps + kChunk > kResetEvery && steps <= kResetEvery)
+            gapBeforeReset = (ours.position() - grouped.position()).length();
     }
     benchmark::DoNotOptimize(ours.height() + bare.height() + grouped.height());
-    // The scenes must have followed the same path, or the comparison is not a fair one.
+    // The scenes must have followed the same path, or the comparison is not a fair one. They do to the bit until the
+    // first reset; a teleport from code starts from the transform's copy of the pose, so after it they may differ
+    // in the last bits (well under a millimetre over a run).
+    state.counters["path_gap_before_reset_m"] = gapBeforeReset;
     state.counters["path_gap_m"] = (ours.position() - grouped.position()).length();
-    state.counters["ratio"] = bareNs > 0 ? oursNs / bareNs : 0;
-    state.counters["ratio_same_layout"] = groupedNs > 0 ? oursNs / groupedNs : 0;
+    state.counters["ratio"] = groupedNs > 0 ? oursNs / groupedNs : 0;
+    state.counters["ratio_per_box"] = bareNs > 0 ? oursNs / bareNs : 0;
     state.counters["ours_us"] = oursNs / steps / 1000.0;
-    state.counters["bare_us"] = bareNs / steps / 1000.0;
+    state.counters["bare_us"] = groupedNs / steps / 1000.0;
+    state.counters["bare_per_box_us"] = bareNs / steps / 1000.0;
 }
 BENCHMARK(BM_PhysicsStepRatio)->Unit(benchmark::kMillisecond);
 

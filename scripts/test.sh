@@ -20,6 +20,9 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 # can name them, so only they run without it.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --preset ci -j "$jobs" -E 'Gui\.'
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "${xvfb[@]}" ctest --preset ci -j "$jobs" -R 'Gui\.'
+# The browser build in headless Chromium, on the packaged data and the content tool of the build above.
+TILTWISE_NATIVE_PRESET=ci TILTWISE_JOBS="$jobs" scripts/web.sh build
+python3 tests/web/browser_e2e.py build/web/site build/ci/tools/tiltwise-content build/ci/packaged content
 # Every fuzz target, built with clang, runs clean for a short while on its seeds and regressions.
 scripts/fuzz.sh 20
 echo "All tests passed."

@@ -1,5 +1,7 @@
 #include "app/AutoPilot.h"
 
+#include "app/AutoPilotMap.h"
+
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelCFG.h"
 #include "gameplay/MazeLayout.h"
@@ -33,7 +35,8 @@ constexpr float kMaxTiltDegrees = 24.f; // gentle, like a careful player
 constexpr float kCruiseSpeed = 2.6f;    // metres a second along straight runs
 constexpr float kCornerSpeed = 1.1f;    // through turns and next to holes
 constexpr float kReach = 0.35f;         // a waypoint counts as passed this close
-constexpr int kMaxCells = 41;           // rows and columns sampled around the start
+constexpr float kOffRoute = 2.2f;       // metres from the next waypoint: the ball has left the route
+constexpr double kReplanEvery = 0.5;    // seconds between plans from where the ball is
 
 } // namespace
 
@@ -51,63 +54,83 @@ std::string AutoPilot::Describe(const LevelResult& r) {
 
 bool AutoPilot::readMaze() {
     GameManager* gm = GameManager::inst;
-    tw::PhysicsWorld* physics = tw::PhysicsWorld::Current();
-    if (!gm || !gm->mapRoot || !gm->me || !physics || !gm->xml) return false;
-    tw::GameObject& maze = *gm->mapRoot;
-    const glm::vec3 origin = gm->xml->origin;
-    // Cell centres lie on a lattice through the start cell's centre.
-    const float cell = maze::kCellSize;
-    const int half = kMaxCells / 2;
-    MazeGrid grid(kMaxCells, kMaxCells);
-    auto centreOf = [&](CellPos p) { return origin + glm::vec3((p.c - half) * cell, 0, (half - p.r) * cell); };
-    for (int r = 0; r < kMaxCells; ++r)
-        for (int c = 0; c < kMaxCells; ++c) {
-            glm::vec3 local = centreOf({r, c});
-            glm::vec3 world = maze.transform().TransformPoint(local);
-            tw::PhysicsWorld::RaycastHit hit;
-            MazeCell kind = MazeCell::Hole;
-            if (physics->Raycast(world + glm::vec3(0, 5, 0), {0, -1, 0}, 8.f, hit)) {
-                float height = hit.point.y - maze.transform().position().y;
-                kind = height > maze::kWallHeight * 0.5f ? MazeCell::Wall
-                       : height > -maze::kFloorThickness ? MazeCell::Floor
-                                                         : MazeCell::Hole;
-            }
-            grid.set({r, c}, kind);
-        }
-    auto cellOf = [&](const glm::vec3& local) {
-        return CellPos{half - static_cast<int>(std::lround((local.z - origin.z) / cell)),
-                       half + static_cast<int>(std::lround((local.x - origin.x) / cell))};
-    };
-    std::vector<CellPos> stars;
-    for (const glm::vec3& s : gm->xml->stars) stars.push_back(cellOf(s));
-    route_ = PlanRoute(grid, cellOf(origin), stars, cellOf(gm->xml->destination));
-    if (route_.empty()) {
-        tw::Log::Error("Autopilot: no route to the destination of level " + std::to_string(gm->lastlv));
+    if (!gm || !gm->mapRoot || !gm->me || !gm->xml) return false;
+    std::string why;
+    std::optional<MazeMap> map = ReadMazeMap(*gm->mapRoot, gm->xml->origin, tw::PhysicsWorld::Current(), why);
+    if (!map) {
+        reportStuck(why);
         return false;
     }
-    grid_ = std::move(grid);
+    map_ = std::move(map);
+    route_.clear();
+    stars_.clear();
+    for (const glm::vec3& s : gm->xml->stars) stars_.push_back(cellOf(s));
+    destination_ = cellOf(gm->xml->destination);
+    return plan(cellOf(gm->xml->origin));
+}
+
+CellPos AutoPilot::cellOf(const glm::vec3& mazePoint) const {
+    GameManager* gm = GameManager::inst;
+    const tw::GameObject* frame = map_->frame.get();
+    if (!frame || !gm || !gm->mapRoot) return {-1, -1};
+    return map_->grid.cellAt(
+        frame->transform().InverseTransformPoint(gm->mapRoot->transform().TransformPoint(mazePoint)));
+}
+
+glm::vec3 AutoPilot::worldCentre(CellPos p) const {
+    const tw::GameObject* frame = map_->frame.get();
+    return frame ? frame->transform().TransformPoint(map_->grid.centre(p)) : glm::vec3(0.f);
+}
+
+// A route that cannot be found leaves the one there was.
+bool AutoPilot::plan(CellPos from) {
+    std::vector<CellPos> route = PlanRoute(map_->grid, from, stars_, destination_);
+    if (route.empty()) {
+        reportStuck("no route from row " + std::to_string(from.r) + ", column " + std::to_string(from.c) +
+                    " to the destination");
+        return false;
+    }
+    route_ = std::move(route);
     next_ = route_.size() > 1 ? 1 : 0;
     return true;
 }
 
+// Once per maze: a pilot that cannot find its way says so, and does not say it again every frame.
+void AutoPilot::reportStuck(const std::string& why) {
+    GameManager* gm = GameManager::inst;
+    const tw::GameObject* maze = gm ? gm->mapRoot.get() : nullptr;
+    if (maze && stuckOn_.get() == maze) return;
+    stuckOn_ = gm ? gm->mapRoot : tw::Ref<tw::GameObject>();
+    tw::Log::Error("Autopilot: stuck on level " + std::to_string(gm ? gm->lastlv : 0) + ": " + why);
+}
+
+void AutoPilot::collectPassedStars() {
+    for (size_t i = 0; i < next_ && i < route_.size(); ++i)
+        stars_.erase(std::remove(stars_.begin(), stars_.end(), route_[i]), stars_.end());
+}
+
 void AutoPilot::steer() {
     GameManager* gm = GameManager::inst;
-    if (!gm || !gm->me || !gm->mapRoot || !grid_) return;
+    if (!gm || !gm->me || !gm->mapRoot || !map_ || !map_->frame || route_.empty()) return;
     tw::RigidBody* body = gm->me->rig.get();
     if (!body) return;
-    tw::GameObject& maze = *gm->mapRoot;
-    const float cell = maze::kCellSize;
-    const int half = kMaxCells / 2;
-    const glm::vec3 origin = gm->xml->origin;
-    auto centre = [&](CellPos p) {
-        return maze.transform().TransformPoint(origin + glm::vec3((p.c - half) * cell, 0, (half - p.r) * cell));
-    };
     glm::vec3 pos = gm->me->transform().position();
     glm::vec3 vel = body->velocity();
-    while (next_ + 1 < route_.size() &&
-           glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(centre(route_[next_]).x, centre(route_[next_]).z)) < kReach)
-        ++next_;
-    glm::vec3 target = centre(route_[next_]);
+    auto flatDistance = [&](CellPos p) {
+        const glm::vec3 c = worldCentre(p);
+        return glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(c.x, c.z));
+    };
+    while (next_ + 1 < route_.size() && flatDistance(route_[next_]) < kReach) ++next_;
+    // Knocked off the route (a bounce, a slip past a turn): a new plan from where the ball is, through the stars
+    // still to collect, at most a few times a second.
+    const double now = tw::Time::time();
+    if (flatDistance(route_[next_]) > kOffRoute && now - replannedAt_ > kReplanEvery) {
+        replannedAt_ = now;
+        collectPassedStars();
+        const CellPos here = map_->grid.cellAt(map_->frame->transform().InverseTransformPoint(pos));
+        if (map_->grid.walkable(here)) plan(here);
+    }
+    glm::vec3 target = worldCentre(route_[next_]);
     // Slow down before a turn and beside holes; a straight run lets the ball roll.
     bool turnAhead = false;
     if (next_ + 1 < route_.size()) {
@@ -117,7 +140,7 @@ void AutoPilot::steer() {
     int holes = 0;
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc)
-            if (grid_->at({route_[next_].r + dr, route_[next_].c + dc}) == MazeCell::Hole) ++holes;
+            if (map_->grid.at({route_[next_].r + dr, route_[next_].c + dc}) == MazeCell::Hole) ++holes;
     const float speed = (turnAhead || holes > 0 || next_ + 1 == route_.size()) ? kCornerSpeed : kCruiseSpeed;
     glm::vec2 toTarget(target.x - pos.x, target.z - pos.z);
     float distance = glm::length(toTarget);
@@ -171,7 +194,12 @@ void AutoPilot::Update() {
             phase_ = Phase::WaitLevel;
             break;
         }
-        if (++settleFrames_ < 3 || !readMaze()) break;
+        if (++settleFrames_ < 3) break;
+        if (!readMaze()) {
+            // Nothing to play on this maze: wait for another.
+            phase_ = Phase::Stuck;
+            break;
+        }
         playedLevel_ = gm->lastlv;
         phase_ = Phase::Starting;
         [[fallthrough]];
@@ -224,6 +252,10 @@ void AutoPilot::Update() {
         // Next brings the level reached; an older level is chosen on the level map.
         pickFrames_ = 0;
         phase_ = gm->lastlv == wanted_ ? Phase::WaitLevel : Phase::PickLevel;
+        break;
+    case Phase::Stuck:
+        gravity_ = {0, 0, -1};
+        if (gm->GameStat != 1 || gm->mapRoot.get() != stuckOn_.get()) phase_ = Phase::WaitLevel;
         break;
     case Phase::PickLevel:
         gravity_ = {0, 0, -1};

@@ -10,7 +10,7 @@
 // and leaves levels through the level controller itself.
 #pragma once
 
-#include "app/AutoPilotPlan.h"
+#include "app/AutoPilotMap.h"
 #include "app/PilotFinger.h"
 #include "platform/core/Component.h"
 
@@ -51,18 +51,27 @@ public:
     static std::string Describe(const LevelResult& result);
 
 private:
-    enum class Phase { WaitLevel, Settle, Starting, Rolling, Finished, Leaving, PickLevel };
+    enum class Phase { WaitLevel, Settle, Starting, Rolling, Finished, Leaving, PickLevel, Stuck };
     bool readMaze();
     // Presses the button when the finger is free; false when the button is not there to press.
     bool press(const tw::Button* button);
     // One step of choosing `wanted_` on the level map; true once the level's load has begun.
     bool pickLevel();
+    bool plan(CellPos from);
+    void reportStuck(const std::string& why);
+    void collectPassedStars();
+    CellPos cellOf(const glm::vec3& mazePoint) const;
+    glm::vec3 worldCentre(CellPos p) const;
     void steer();
     void finishLevel(bool won);
 
     Phase phase_ = Phase::WaitLevel;
-    std::optional<MazeGrid> grid_;
+    std::optional<MazeMap> map_;
+    std::vector<CellPos> stars_; // still to collect
+    CellPos destination_;
     std::vector<CellPos> route_;
+    double replannedAt_ = 0;
+    tw::Ref<tw::GameObject> stuckOn_; // the maze last reported as unplayable
     size_t next_ = 0;
     glm::vec3 gravity_{0.f, 0.f, -1.f};
     double startedAt_ = 0;

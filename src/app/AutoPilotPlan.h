@@ -16,11 +16,14 @@ struct CellPos {
 
 class MazeGrid {
 public:
-    MazeGrid(int rows, int columns) : rows_(rows), columns_(columns), cells_(rows * columns, MazeCell::Hole) {}
+    // `middle`: where the grid's centre lies in maze coordinates (the content tool centres its grids on the origin).
+    MazeGrid(int rows, int columns, glm::vec3 middle = glm::vec3(0.f))
+        : rows_(rows), columns_(columns), middle_(middle), cells_(static_cast<size_t>(rows) * columns, MazeCell::Hole) {
+    }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     MazeCell at(CellPos p) const;
-    void set(CellPos p, MazeCell cell) { cells_[p.r * columns_ + p.c] = cell; }
+    void set(CellPos p, MazeCell cell) { cells_[static_cast<size_t>(p.r) * columns_ + p.c] = cell; }
     bool walkable(CellPos p) const { return at(p) == MazeCell::Floor; }
     // Maze coordinates of a cell's centre, and the cell under a point.
     glm::vec3 centre(CellPos p) const;
@@ -28,6 +31,7 @@ public:
 
 private:
     int rows_, columns_;
+    glm::vec3 middle_;
     std::vector<MazeCell> cells_;
 };
 
@@ -36,8 +40,8 @@ private:
 std::optional<std::vector<CellPos>> FindPath(const MazeGrid& grid, CellPos from, CellPos to,
                                              std::optional<CellPos> avoid = std::nullopt);
 
-// The whole route: every reachable star, in the order that makes the walk shortest, then the destination, which
-// the route touches only at its end (touching it ends the level).
-// Empty when the destination cannot be reached.
+// The whole route: every reachable star, in the order that makes the walk cheapest, then the destination, which
+// the route touches only at its end (touching it ends the level). One search over the maze per star and one from
+// the start, whatever the maze's size. Empty when the destination cannot be reached.
 std::vector<CellPos> PlanRoute(const MazeGrid& grid, CellPos start, const std::vector<CellPos>& stars,
                                CellPos destination);

@@ -2,6 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
+std::optional<std::pair<int, int>> ParseWindowShape(const std::string& text) {
+    int width = 0, height = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X'))
+        return std::nullopt;
+    auto fits = [](int v) { return v >= kMinWindowSide && v <= kMaxWindowSide; };
+    if (!fits(width) || !fits(height)) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
 int ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tiltwise: roll the ball through the maze by tilting your phone."};
     cli.set_version_flag("--version", std::string("Tiltwise ") + TILTWISE_VERSION);
@@ -29,10 +41,26 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-frame", o.screenshotFrame, "The frame that --screenshot captures (1 the first)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    cli.add_option("--window-size", o.windowSize,
-                   "Logical size of the window, WIDTH HEIGHT (the display may shrink it)")
-        ->expected(2)
-        ->check(CLI::Range(64, 8192));
+    auto* windowSize = cli.add_option("--window-size", o.windowSize,
+                                      "Logical size of the window, WIDTH HEIGHT (the display may shrink it)")
+                           ->expected(2)
+                           ->check(CLI::Range(kMinWindowSide, kMaxWindowSide));
+    cli.add_option_function<std::string>(
+           "--window",
+           [&o](const std::string& text) {
+               auto size = ParseWindowShape(text);
+               if (!size) throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, e.g. 1080x2400, got " + text);
+               o.windowSize = {size->first, size->second};
+           },
+           "The window's shape and logical size, WIDTHxHEIGHT (e.g. 1080x2400)")
+        ->excludes(windowSize);
+    cli.add_option("--safe-insets", o.safeInsets,
+                   "Edges of the window a phone would cover, LEFT TOP RIGHT BOTTOM (notches, rounded corners)")
+        ->expected(4)
+        ->check(CLI::Range(0, kMaxWindowSide));
+    cli.add_flag("--check-view", o.checkView,
+                 "Open every level and check that its stars, goal and ball start show clear of the controls; "
+                 "exit 3 when one does not");
     cli.add_option("--sample", o.sampleSettings,
                    "An account value for the SDK samples, KEY=VALUE (adjust.appToken, adjust.secretId, "
                    "adjust.appSecret, adjust.eventToken, ...); repeatable");

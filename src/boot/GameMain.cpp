@@ -6,6 +6,7 @@
 #include "boot/RebootManager.h"
 #include "boot/SceneObjectManager.h"
 #include "boot/SplashADSample.h"
+#include "boot/StartWaits.h"
 #include "boot/UILoader.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelPrefetcher.h"
@@ -61,7 +62,7 @@ tw::Task<void> GameMain::BeginReboot() {
     tw::Log::Info("Splash关闭开始初始化InputManager。");
     gameObject().AddComponent<InputManager>()->InitInputManager();
     own(new UserManager())->UpdateData();
-    co_await tw::WaitMilliseconds(10);
+    co_await StartWaits::Wait(10);
     tw::Log::Info("GameMain 加载完毕。");
     gameObject().AddComponent<GameManager>();
     gameObject().AddComponent<LevelPrefetcher>();

@@ -4,6 +4,7 @@
 #include "boot/GameJsonMain.h"
 #include "boot/GameRoot.h"
 #include "boot/SceneObjectManager.h"
+#include "boot/StartWaits.h"
 #include "boot/UILoader.h"
 #include "gameplay/LevelCFG.h"
 #include "platform/io/Prefs.h"
@@ -142,7 +143,7 @@ tw::Task<void> RebootManager::Load() {
     std::vector<tw::Task<Request>*> pending;
     for (auto& l : loads) pending.push_back(&l);
     for (size_t counted = 1; counted <= loads.size(); ++counted) {
-        co_await tw::WaitMilliseconds(10);
+        co_await StartWaits::Wait(10);
         co_await tw::WhenAny(pending);
         if (UILoader::inst) UILoader::inst->UpdateProg(start + step * static_cast<float>(counted) * 0.8f);
     }

@@ -1,11 +1,14 @@
 #include "gameplay/GameManager.h"
 
+#include "gameplay/StaticMaze.h"
+
 #include "analytics/BWAnalytics.h"
 
 #include "gameplay/GameScreens.h"
 #include "gameplay/LevelCFG.h"
 #include "gameplay/Mine.h"
 #include "gameplay/Prefabs.h"
+#include "gameplay/ViewFit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -13,10 +16,12 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/package/Asset.h"
+#include "platform/package/ModelAsset.h"
 #include "platform/package/ModelExtras.h"
 #include "platform/package/ResourcePackage.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
 #include "progress/UserManager.h"
@@ -24,6 +29,7 @@
 #include "resources/Language.h"
 #include "services/SoundManager.h"
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -37,6 +43,12 @@ glm::vec3 hexColour(const tw::Json& value, glm::vec3 fallback) {
 
 // "Level 7", as the home screen names it.
 std::string levelCaption(int id) { return Language::GetLang(1040) + " " + std::to_string(id); }
+
+// Room left around the framed maze, as a share of the screen's shorter side: the picture breathes, and a
+// tilted maze (its near side grows) still shows whole.
+constexpr float kFrameMargin = 0.035f;
+// The ball's radius, about its start.
+constexpr float kBallReach = 0.5f;
 
 } // namespace
 
@@ -77,6 +89,7 @@ void GameManager::Update() {
     if (getGravity) tw::FramePacer::KeepFullRate();
     CheckDead();
     CheckGyroscope();
+    FitCamera();
 }
 
 void GameManager::LoadMission(int lv) {
@@ -124,7 +137,10 @@ tw::Task<void> GameManager::Load(int generation) {
     if (package && !package->GetAllAssetNames().empty()) {
         tw::AssetPtr asset = package->LoadAsset(package->GetAllAssetNames().front());
         package->Unload();
-        if (asset) {
+        if (auto model = asset ? asset->as<tw::ModelAsset>() : nullptr) {
+            maze = InstantiateMaze(*model);
+            maze->setName(asset->name());
+        } else if (asset) {
             maze = tw::Instantiate(*asset);
             maze->setName(asset->name());
         }
@@ -143,7 +159,7 @@ tw::Task<void> GameManager::Load(int generation) {
 
     tw::GameObject* ball = tw::Template::Instantiate(Prefabs::inst->minePrefab);
     ball->setName("player");
-    ball->transform().setLocalPosition(level.origin + 2.f * glm::vec3(0, 1, 0));
+    ball->transform().setLocalPosition(BallStart(level));
     ball->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     ball->transform().setLocalScale(glm::vec3(0.85f));
     me = ball->AddComponent<Mine>();
@@ -161,6 +177,24 @@ tw::Task<void> GameManager::Load(int generation) {
         star->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
         star->transform().setLocalScale({1, 1, 1});
     }
+    measureMaze(level);
+    FitCamera();
+}
+
+void GameManager::measureMaze(const LevelXML& level) {
+    const glm::vec3 ball = BallStart(level);
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    std::vector<tw::MeshRenderer*> renderers;
+    mapRoot->GetComponentsInChildren(renderers);
+    for (tw::MeshRenderer* r : renderers) {
+        glm::vec3 rlo, rhi;
+        r->worldBounds(rlo, rhi);
+        lo = glm::min(lo, rlo);
+        hi = glm::max(hi, rhi);
+    }
+    framed_ = ViewFit::Corners(ball - glm::vec3(kBallReach), ball + glm::vec3(kBallReach));
+    if (!renderers.empty())
+        for (const glm::vec3& corner : ViewFit::Corners(lo, hi)) framed_.push_back(corner);
 }
 
 bool GameManager::Begin() {
@@ -227,6 +261,34 @@ void GameManager::CheckGyroscope() {
     glm::vec3 center = mapRoot->transform().position();
     myCamera->transform().setPosition(center + cameradis * gravityForward);
     myCamera->transform().LookAt(center, glm::vec3(0, 0, 1));
+}
+
+void GameManager::FitCamera() {
+    if (!myCamera || !mapRoot) return;
+    const glm::ivec4 pixels = myCamera->pixelRect();
+    const glm::vec2 origin(pixels.x, pixels.y), viewport(pixels.z, pixels.w);
+    const ScreenBox safe = ViewFit::SafeBox();
+    std::vector<ScreenBox> controls;
+    if (GameScreens::inst) controls = GameScreens::inst->PlayControls();
+    for (ScreenBox& c : controls) c = {c.min - origin, c.max - origin};
+    // From straight above, as every level starts: the frame does not breathe while the maze is tilted.
+    const glm::vec3 center = mapRoot->transform().position();
+    const glm::vec3 eye = center + cameradis * glm::vec3(0, 1, 0);
+    const glm::mat4 view =
+        tw::Camera::WorldToCameraMatrix(eye, tw::rotation::LookRotation(center - eye, glm::vec3(0, 0, 1)));
+    const float margin = kFrameMargin * std::min(viewport.x, viewport.y);
+    // The screen, its controls and the maze change far less often than frames are drawn.
+    FramingInputs inputs{viewport, safe, controls, framed_, view};
+    const bool cameraAsLeft =
+        myCamera->fieldOfView == applied_.fieldOfView && myCamera->lensShift == applied_.lensShift;
+    if (cameraAsLeft && framedFor_ && *framedFor_ == inputs) return;
+    framedFor_ = std::move(inputs);
+    if (auto frame =
+            ViewFit::Frame(view, framed_, viewport, {safe.min - origin, safe.max - origin}, controls, margin)) {
+        applied_ = *frame;
+        myCamera->fieldOfView = frame->fieldOfView;
+        myCamera->lensShift = frame->lensShift;
+    }
 }
 
 void GameManager::Finish() {

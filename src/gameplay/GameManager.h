@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameplay/LevelXML.h"
+#include "gameplay/ViewFit.h"
 #include "platform/core/Component.h"
 #include "platform/tasks/Task.h"
 
@@ -53,6 +54,13 @@ public:
     void Clear();
     void CheckDead();
     void CheckGyroscope();
+    // Chooses the camera's field of view and lens shift so that the whole maze shows clear of the display's
+    // controls on this screen, as seen from straight above (where each level starts). Every frame: the
+    // window may change shape at any time.
+    void FitCamera();
+
+    // Where the ball is placed for a level: two units above its start point.
+    static glm::vec3 BallStart(const LevelXML& level) { return level.origin + 2.f * glm::vec3(0, 1, 0); }
 
     // The tilt vector of a device gravity reading: (-g.x, -g.z, -g.y), normalised.
     static glm::vec3 TiltVector(const glm::vec3& deviceGravity);
@@ -71,6 +79,21 @@ public:
 private:
     tw::Task<void> Load(int generation);
     void applySky(tw::GameObject& maze);
+    void measureMaze(const LevelXML& level);
+    // What the camera frames, world space: the corners of the maze's meshes (walls included) and of the ball
+    // at its start. Two boxes rather than one: the ball starts above the maze, and a box up to its height
+    // would frame the whole maze as if it were that much nearer the camera.
+    std::vector<glm::vec3> framed_;
+    struct FramingInputs {
+        glm::vec2 viewport;
+        ScreenBox safe;
+        std::vector<ScreenBox> controls;
+        std::vector<glm::vec3> points;
+        glm::mat4 view;
+        bool operator==(const FramingInputs&) const = default;
+    };
+    std::optional<FramingInputs> framedFor_;
+    ViewFrame applied_;
     int loadGeneration_ = 0;
     int pendingLoads_ = 0;
     std::string loadError_;

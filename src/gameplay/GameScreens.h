@@ -3,7 +3,9 @@
 // (the gameplay tests) the game plays unseen.
 #pragma once
 
-#include <glm/vec3.hpp>
+#include "gameplay/ViewFit.h"
+
+#include <vector>
 
 class GameScreens {
 public:
@@ -15,6 +17,8 @@ public:
     virtual void ShowFinish() = 0;
     // The `starNum`-th star of the level was caught at `worldAt`.
     virtual void GetStar(int starNum, const glm::vec3& worldAt) = 0;
+    // Where the in-game display's controls are on screen (shown or not): the maze is framed clear of them.
+    virtual std::vector<ScreenBox> PlayControls() = 0;
 
 protected:
     GameScreens() = default;

@@ -56,5 +56,9 @@ public:
 
 protected:
     std::unique_ptr<tw::GridCellHolder> CreateViewsHolder() override;
+    void spreadRows(int count);
+    // The gap between rows grows by at most this share of a card's height.
+    static constexpr float kMaxGapGrowth = 0.75f;
+    float designGap_ = -1.f;
     void UpdateCellViewsHolder(tw::GridCellHolder& holder) override;
 };

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/tasks/Waits.h"
+#include "platform/ui/Canvas.h"
 #include "resources/Language.h"
 #include "ui/UIFields.h"
 #include "ui/UISetting.h"
@@ -27,6 +28,7 @@ void UIGame::Fields(tw::FieldTable<UIGame>& f) {
         .field("txtTip", &UIGame::txtTip)
         .field("starFlying", &UIGame::starFlying);
     RefListField(f, "starsList", &UIGame::starsList);
+    RefListField(f, "controls", &UIGame::controls);
 }
 
 void UIGame::SetUp() {
@@ -36,6 +38,7 @@ void UIGame::SetUp() {
 }
 
 void UIGame::Refresh() {
+    ArrangeForScreen();
     GameManager* game = GameManager::inst;
     int id = game ? (game->xml ? game->xml->id : game->lastlv) : 0;
     if (txtLevel) txtLevel->text = Language::GetLang(1040) + " " + std::to_string(id);
@@ -62,6 +65,56 @@ void UIGame::resetStar() {
 
 void UIGame::OnSetting() {
     if (UISetting::inst) UISetting::inst->Show();
+}
+
+void UIGame::ArrangeForScreen() {
+    const int landscape = tw::UIScreen::width() > tw::UIScreen::height() ? 1 : 0;
+    if (landscape == arrangedLandscape_) return;
+    arrangedLandscape_ = landscape;
+    tw::RectTransform* caption =
+        txtLevel ? txtLevel->gameObject().parent()->GetComponent<tw::RectTransform>() : nullptr;
+    tw::RectTransform* slots = nullptr;
+    if (!starsList.empty() && starsList[0])
+        slots = starsList[0]->gameObject().parent()->GetComponent<tw::RectTransform>();
+    if (portrait_.empty())
+        for (tw::RectTransform* r : {caption, slots, tipRect.get()})
+            if (r) portrait_.push_back({r, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta});
+    for (const Placement& p : portrait_) {
+        if (!p.rect) continue;
+        tw::RectTransform& r = *p.rect;
+        r.anchorMin = p.anchorMin;
+        r.anchorMax = p.anchorMax;
+        r.pivot = p.pivot;
+        r.anchoredPosition = p.anchoredPosition;
+        r.sizeDelta = p.sizeDelta;
+        if (!landscape) continue;
+        const bool top = &r != tipRect.get();
+        r.anchorMin = r.anchorMax = r.pivot = glm::vec2(0.f, top ? 1.f : 0.f);
+        // Below the map button (48 from the edge, 160 tall), the caption then the slots, a gap apart.
+        if (&r == caption) r.anchoredPosition = {kSideInset, -(kSideInset + 160.f + 32.f)};
+        if (&r == slots) r.anchoredPosition = {kSideInset, -(kSideInset + 160.f + 32.f + caption->sizeDelta.y + 24.f)};
+        if (!top) {
+            r.anchoredPosition = {kSideInset, kSideInset};
+            r.sizeDelta = {kLandscapeTipWidth, kLandscapeTipHeight};
+        }
+    }
+}
+
+std::vector<ScreenBox> UIGame::ControlBoxes() {
+    ArrangeForScreen();
+    std::vector<ScreenBox> boxes;
+    for (const auto& control : controls) {
+        if (!control) continue;
+        glm::vec2 corners[4];
+        control->GetScreenCorners(corners);
+        ScreenBox box{corners[0], corners[0]};
+        for (const glm::vec2& c : corners) {
+            box.min = glm::min(box.min, c);
+            box.max = glm::max(box.max, c);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 glm::vec2 UIGame::ScreenToLocal(glm::vec2 screen) const {

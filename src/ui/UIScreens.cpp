@@ -28,3 +28,7 @@ void UIScreens::ShowFinish() {
 void UIScreens::GetStar(int starNum, const glm::vec3& worldAt) {
     if (UIGame::inst) UIGame::inst->GetStar(starNum, worldAt);
 }
+
+std::vector<ScreenBox> UIScreens::PlayControls() {
+    return UIGame::inst ? UIGame::inst->ControlBoxes() : std::vector<ScreenBox>{};
+}

@@ -13,4 +13,5 @@ public:
     void HideGame() override;
     void ShowFinish() override;
     void GetStar(int starNum, const glm::vec3& worldAt) override;
+    std::vector<ScreenBox> PlayControls() override;
 };

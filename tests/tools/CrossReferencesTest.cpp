@@ -51,7 +51,7 @@ TEST(CrossReferences, BreakingTheShippedContentIsRefusedAtTheLineThatNeedsIt) {
     } cases[] = {
         {"the Play button's text deleted", "texts/en.json", "{ \"id\": 1041, \"name\": \"Play\" },", "",
          "code-references.txt", "text 1041 ",
-         "text 1041 is not in texts/en.json; the game's code uses it in src/ui/UIHome.cpp"},
+         "text 1041 is not in texts/en.json; the game's code uses it in src/app/WebState.cpp, src/ui/UIHome.cpp"},
         {"a sprite misspelt in the UI root", "ui/uimain.tpl", "atlas_main_compress/icon_play\"",
          "atlas_main_compress/icon_plya\"", "ui/uimain.tpl", "icon_plya",
          "sprite \"atlas_main_compress/icon_plya\" is not in the atlas \"atlas_main_compress\" (did you mean "

@@ -4,6 +4,8 @@
 #include "gameplay/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "ui/UIGame.h"
 #include "ui/UIHome.h"
 
@@ -160,6 +162,36 @@ TEST_F(UIGameTest, TheTipShowsForThreeSecondsFromEachShowWithoutWaitingForALater
     UIGame::inst->Show();
     UIGame::inst->Hide();
     EXPECT_FALSE(tip.activeSelf());
+}
+
+// The display's controls on a portrait phone lie above and below the maze; on a landscape screen the caption,
+// the star slots and the tip move to the left side, and back when the screen turns portrait again.
+TEST_F(UIGameTest, TheControlsMoveToTheLeftSideOnALandscapeScreenAndBack) {
+    auto boxes = [](int width, int height) {
+        Screen::SetSize(width, height);
+        UIScreen::Set(width, height);
+        return UIGame::inst->ControlBoxes();
+    };
+    // caption, slots, gear, tip, map button: the template's order.
+    const std::vector<ScreenBox> portrait = boxes(1080, 1920);
+    ASSERT_EQ(portrait.size(), 5u);
+    for (int i : {0, 1}) EXPECT_NEAR((portrait[i].min.x + portrait[i].max.x) * 0.5f, 540.f, 1.f) << i;
+    EXPECT_GT(portrait[1].min.y, 1500.f) << "the slots are near the top";
+    EXPECT_LT(portrait[3].max.y, 400.f) << "the tip is near the bottom";
+
+    const std::vector<ScreenBox> landscape = boxes(1920, 1080);
+    ASSERT_EQ(landscape.size(), 5u);
+    const ScreenBox map = landscape[4];
+    for (int i : {0, 1, 3}) EXPECT_LT(landscape[i].max.x, 1920.f / 3) << i << " stays at the left side";
+    EXPECT_LT(landscape[0].max.y, map.min.y) << "the caption sits under the map button";
+    EXPECT_LT(landscape[1].max.y, landscape[0].min.y) << "the slots under the caption";
+    EXPECT_LT(landscape[3].max.y, landscape[1].min.y) << "the tip below them";
+
+    const std::vector<ScreenBox> again = boxes(1080, 1920);
+    for (size_t i = 0; i < portrait.size(); ++i) {
+        EXPECT_EQ(again[i].min, portrait[i].min) << i;
+        EXPECT_EQ(again[i].max, portrait[i].max) << i;
+    }
 }
 
 } // namespace

@@ -7,7 +7,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has none of OpenAL Soft's extensions (the loopback device of the tests among them).
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebAudio.h"
+
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+#else
 #include <AL/alext.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -97,6 +104,10 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
     auto d = std::make_unique<AudioSystem::Device>();
     d->frequency = frequency;
     if (wanted == AudioOutput::Loopback) {
+#ifdef __EMSCRIPTEN__
+        Log::Warning("Audio: OpenAL has no loopback device; sounds are silent");
+        return nullptr;
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
             Log::Warning("Audio: OpenAL has no loopback device; sounds are silent");
             return nullptr;
@@ -122,6 +133,7 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
                                 ALC_FALSE,
                                 0};
         d->context = alcCreateContext(d->device, attrs);
+#endif
     } else {
         d->device = alcOpenDevice(nullptr);
         if (!d->device) {
@@ -129,6 +141,9 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
             return nullptr;
         }
         d->context = alcCreateContext(d->device, nullptr);
+#ifdef __EMSCRIPTEN__
+        web::ResumeAudioOnFirstTap();
+#endif
     }
     if (!d->context || !alcMakeContextCurrent(d->context)) {
         Log::Warning(

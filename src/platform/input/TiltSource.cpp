@@ -18,6 +18,12 @@ glm::vec3 GravityFromTilt(float rightDegrees, float upDegrees) {
     return {dir.x * s, dir.y * s, -std::cos(angle)};
 }
 
+glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees) {
+    const double b = betaDegrees * M_PI / 180.0, g = gammaDegrees * M_PI / 180.0;
+    // Down in the device frame: the third row of the rotation Rz(alpha) Rx(beta) Ry(gamma), negated.
+    return glm::vec3(std::cos(b) * std::sin(g), -std::sin(b), -std::cos(b) * std::cos(g));
+}
+
 glm::vec2 TiltFromGravity(const glm::vec3& gravity) {
     float len = glm::length(gravity);
     if (len < 1e-9f) return glm::vec2(0.f);

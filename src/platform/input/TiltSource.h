@@ -48,6 +48,9 @@ public:
 glm::vec3 GravityFromTilt(float rightDegrees, float upDegrees);
 // The inverse: how far, in degrees, the device is tilted to the right and to the top.
 glm::vec2 TiltFromGravity(const glm::vec3& gravity);
+// Gravity for a browser's deviceorientation angles (W3C): beta about x (top edge up positive), gamma about y
+// (right edge down positive), in degrees; unit length.
+glm::vec3 GravityFromOrientation(double betaDegrees, double gammaDegrees);
 // Degrees between a gravity and the flat device.
 float TiltAngle(const glm::vec3& gravity);
 

@@ -1,5 +1,9 @@
 #include "platform/io/AppFolders.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.h"
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -66,6 +70,10 @@ std::string AppFolders::platformName() {
 }
 
 std::string AppFolders::defaultAppDataPath() {
+#ifdef __EMSCRIPTEN__
+    // The page mounts its IndexedDB-backed folder there before the game starts.
+    return web::kAppDataFolder;
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return trimSeparator(std::string(xdg)) + "/" + productName();
     if (const char* home = std::getenv("HOME"); home && *home)

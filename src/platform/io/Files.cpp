@@ -11,6 +11,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.h"
+
+#include <chrono>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tw::files {
@@ -69,6 +75,28 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
 
 static const std::string kTemporaryMark = ".tmp-";
 
+// Who writes a temporary: the process on the desktop. A browser gives every page the same pid, so there a page
+// load takes a number of its own, and any other number is a load that has ended.
+static pid_t writerId() {
+#ifdef __EMSCRIPTEN__
+    using namespace std::chrono;
+    static const pid_t id =
+        static_cast<pid_t>(1 + duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() % 999999999);
+    return id;
+#else
+    return ::getpid();
+#endif
+}
+
+static bool writerAlive(pid_t owner) {
+    if (owner == writerId()) return true;
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return ::kill(owner, 0) == 0 || errno == EPERM;
+#endif
+}
+
 // The pid of a name "<name>.tmp-<pid>-<n>", or 0 when the name has another form.
 static pid_t temporaryOwner(const std::string& name) {
     size_t mark = name.rfind(kTemporaryMark);
@@ -86,7 +114,7 @@ static pid_t temporaryOwner(const std::string& name) {
 
 bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
     static unsigned counter = 0;
-    std::string tmp = path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    std::string tmp = path + kTemporaryMark + std::to_string(writerId()) + "-" + std::to_string(++counter);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         setError(error, std::strerror(errno));
@@ -121,6 +149,9 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size, std:
         ::fsync(dfd);
         ::close(dfd);
     }
+#ifdef __EMSCRIPTEN__
+    web::PersistAppData();
+#endif
     return true;
 }
 
@@ -135,7 +166,7 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& root) {
         pid_t owner = temporaryOwner(it->path().filename().string());
         if (owner <= 0) continue;
         // A writer that still runs renames its temporary soon; only the dead leave theirs for good.
-        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno == EPERM) continue;
+        if (writerAlive(owner)) continue;
         stale.push_back(it->path().string());
     }
     std::vector<std::string> removed;

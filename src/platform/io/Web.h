@@ -1,7 +1,7 @@
-// GET requests of http(s):// and file:// URLs on libcurl's multi interface, polled once per frame on the
-// main thread. Success means the transport worked and, for HTTP, the status was 2xx. A file:// request
-// completes inside one poll. Time-outs and the stall limit run on a monotonic wall clock, never on the engine's
-// clock: a server answers in real time, whatever a manual clock does between frames. Every request has a
+// GET requests of http(s):// and file:// URLs on libcurl's multi interface (the browser's fetch in the web build),
+// polled once per frame on the main thread. Success means the transport worked and, for HTTP, the status was 2xx. A
+// file:// request completes inside one poll. Time-outs and the stall limit run on a monotonic wall clock, never on the
+// engine's clock: a server answers in real time, whatever a manual clock does between frames. Every request has a
 // time-out, a stall limit and a body size limit, so no server (silent, trickling or endless) can hold a load
 // for long or exhaust memory.
 #pragma once
@@ -66,6 +66,9 @@ private:
     size_t windowBytes_ = 0;
     size_t maxBody_ = kDefaultMaxBodyBytes;
     bool bodyTooLarge_ = false;
+    // The browser backend: body bytes reported so far, and whether the transfer has ended.
+    size_t bytesSeen_ = 0;
+    bool transferEnded_ = false;
     bool done_ = false;
     bool success_ = false;
     std::string error_;
@@ -111,8 +114,19 @@ private:
     void enqueue(std::shared_ptr<WebRequest> request);
     static size_t writeBody(char* data, size_t size, size_t count, void* request);
     static size_t countHeader(char* data, size_t size, size_t count, void* request);
+    static void fetchProgressed(void* fetch);
+    static void fetchEnded(void* fetch);
     void start(const std::shared_ptr<WebRequest>& request);
     void finish(WebRequest& request, bool success, std::string error);
+    // Starts the requests made since the last poll; any made while they start wait for the next one.
+    void startQueued();
+    // Completes a request that needs no transfer (a file:// URL, a malformed one); false for the others.
+    bool startLocal(WebRequest& request);
+    // Fails the running requests that passed their time-out or stalled.
+    void enforceLimits();
+    static std::string TooLarge(size_t limit);
+    // "HTTP/1.1 404 Not Found"
+    static std::string StatusError(long code);
 
     void* multi_ = nullptr;
     Limits limits_;

@@ -2,7 +2,19 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+
 #include <spdlog/spdlog.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, tiltwise_console, (int level, const char* line), {
+    const text = UTF8ToString(line);
+    if (level == 2) console.error(text); else if (level == 1) console.warn(text); else console.log(text);
+});
+// clang-format on
+#endif
 
 #include <map>
 
@@ -44,7 +56,13 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = state();
+#ifdef __EMSCRIPTEN__
+    // Every line goes to the browser's console at its own level, whatever the desktop console would show.
+    const std::string line0(text);
+    tiltwise_console(level == LogLevel::Error ? 2 : level == LogLevel::Warning ? 1 : 0, line0.c_str());
+#else
     if (s.consoleEnabled && level >= s.consoleMinimum) s.console->log(toSpd(level), "{}", text);
+#endif
     if (s.file) s.file->log(toSpd(level), "{}", text);
     if (s.sinks.empty()) return;
     LogLine line{level, std::string(text)};

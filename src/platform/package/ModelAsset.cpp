@@ -557,7 +557,15 @@ void addPart(GameObject& o, const ModelAsset::Node& node, const ModelAsset::Part
 
 } // namespace
 
-GameObject* ModelAsset::Instantiate(GameObject* parent) const {
+std::shared_ptr<ModelAsset> ModelAsset::WithNodes(std::vector<Node> nodes) const {
+    auto model = std::shared_ptr<ModelAsset>(new ModelAsset());
+    model->name_ = name_;
+    model->materials_ = materials_;
+    model->nodes_ = std::move(nodes);
+    return model;
+}
+
+GameObject* ModelAsset::Instantiate(GameObject* parent, std::vector<GameObject*>* objects) const {
     GameObject* root = GameObject::Create(name_, parent);
     // Inactive while it is built: colliders join the physics world once every transform is in place.
     root->SetActive(false);
@@ -587,6 +595,7 @@ GameObject* ModelAsset::Instantiate(GameObject* parent) const {
         }
     }
     root->SetActive(true);
+    if (objects) *objects = std::move(made);
     return root;
 }
 

@@ -65,9 +65,13 @@ public:
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
 
+    // The same model (name, materials) with other nodes, parents before their children: what a game makes of a
+    // model before it instantiates it (merging, leaving out).
+    std::shared_ptr<ModelAsset> WithNodes(std::vector<Node> nodes) const;
+
     // Builds the object tree under `parent` (a root of the active scene when null). Meshes and materials are
-    // shared by every instance.
-    GameObject* Instantiate(GameObject* parent = nullptr) const;
+    // shared by every instance. `objects`, when given, gets the object made for each node, in the order of nodes().
+    GameObject* Instantiate(GameObject* parent = nullptr, std::vector<GameObject*>* objects = nullptr) const;
 
 private:
     friend class ModelReader;

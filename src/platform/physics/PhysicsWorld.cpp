@@ -431,7 +431,8 @@ void PhysicsWorld::attach(Component& c) {
         e->body = rb;
         rb->entry_ = e;
     } else if (auto* col = dynamic_cast<Collider*>(&c)) {
-        if (std::find(e->colliders.begin(), e->colliders.end(), col) == e->colliders.end()) e->colliders.push_back(col);
+        // An object may hold thousands of colliders (a maze's merged tiles): no search for the one joining.
+        if (col->entry_ != e) e->colliders.push_back(col);
         col->entry_ = e;
     }
     markDirty(*e);

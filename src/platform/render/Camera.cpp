@@ -58,13 +58,23 @@ float Camera::aspect() const {
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
+    return WorldToCameraMatrix(t.position(), t.rotation());
+}
+
+glm::mat4 Camera::WorldToCameraMatrix(const glm::vec3& position, const glm::quat& rotation) {
     // Inverse of the camera's placement without scale, then the one flip from the left-handed world to GL's
     // right-handed eye space: forward +z becomes -z.
-    glm::mat4 inverse = glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(glm::mat4(1.f), -t.position());
+    glm::mat4 inverse = glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.f), -position);
     return glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * inverse;
 }
 
 glm::mat4 Camera::projectionMatrix() const {
+    // A shift of the whole viewport is 2 in normalised device coordinates.
+    const glm::mat4 shift = glm::translate(glm::mat4(1.f), glm::vec3(2.f * lensShift, 0.f));
+    return shift * unshiftedProjection();
+}
+
+glm::mat4 Camera::unshiftedProjection() const {
     float n = std::max(nearClipPlane, 1e-4f);
     float f = std::max(farClipPlane, n + 1e-3f);
     if (orthographic) {
@@ -92,7 +102,8 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
     float ndcX = viewport.x * 2.f - 1.f, ndcY = viewport.y * 2.f - 1.f;
     glm::vec3 eye;
     if (orthographic) {
-        eye = {ndcX * orthographicSize * aspect(), ndcY * orthographicSize, -viewport.z};
+        eye = {(ndcX - 2.f * lensShift.x) * orthographicSize * aspect(), (ndcY - 2.f * lensShift.y) * orthographicSize,
+               -viewport.z};
     } else {
         // The point on the near plane, then along its line of sight to the asked distance.
         glm::vec4 nearPoint = glm::inverse(projectionMatrix()) * glm::vec4(ndcX, ndcY, -1.f, 1.f);

@@ -11,6 +11,7 @@
 #include "platform/render/Ray.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <vector>
 
@@ -38,6 +39,9 @@ struct SkyGradient {
 class Camera : public Component {
 public:
     float fieldOfView = 60.f; // vertical, degrees
+    // Moves the picture across the viewport without turning the camera, in viewport sizes: (0, 0.1) draws
+    // what the camera looks at a tenth of the height above the viewport's centre.
+    glm::vec2 lensShift{0.f};
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
     bool orthographic = false;
@@ -64,6 +68,8 @@ public:
 
     // World to GL eye space (right-handed, looking down -z).
     glm::mat4 worldToCameraMatrix() const;
+    // The same for a camera placed at `position` with `rotation`, wherever this one stands.
+    static glm::mat4 WorldToCameraMatrix(const glm::vec3& position, const glm::quat& rotation);
     // GL eye space to clip space (depth -1..1).
     glm::mat4 projectionMatrix() const;
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
@@ -90,6 +96,7 @@ public:
     void OnDisable() override;
 
 private:
+    glm::mat4 unshiftedProjection() const;
     std::vector<ScreenEffect*> effects_;
 };
 

@@ -46,6 +46,10 @@ void FramePacer::waitForNextFrame() {
     if (moving_) pacing_.noteMovement(t);
     moving_ = false;
     const double due = pacing_.nextFrameAt(t);
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at the display's pace; a page that waits would hold up the browser itself.
+    (void)due;
+#else
     if (!pacing_.idle(t)) {
         if (due > t) std::this_thread::sleep_for(std::chrono::duration<double>(due - t));
     } else {
@@ -53,6 +57,7 @@ void FramePacer::waitForNextFrame() {
         while ((t = now()) < due)
             if (SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil((due - t) * 1000.0)))) == 1) break;
     }
+#endif
     frameStart_ = now();
     pacing_.frameStarted(frameStart_);
 }

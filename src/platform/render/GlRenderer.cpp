@@ -17,19 +17,22 @@
 #include "platform/render/GlTextures.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScreenEffect.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Window.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -145,7 +148,11 @@ struct GlRenderer::State {
     Target frame;         // what everything draws into (multisampled)
     Target resolved;      // the multisampled frame, resolved, for read-back and the window (none without samples)
     Target cameraPicture; // a camera with post effects draws here first
-    std::unique_ptr<RenderTexture> frameImage;
+    Target scene;         // what the cameras draw at a render scale below 1, stretched onto the frame
+    std::unique_ptr<RenderTexture> frameImage; // where the cameras' pictures end: the scene or the frame
+    std::optional<RenderScale> scale;          // none with multisampling: the scene is the frame
+    bool sceneStretched = true;
+    std::chrono::steady_clock::time_point frameStart;
     std::vector<TempImage> temps;
     glm::ivec4 effectViewport{0};
 
@@ -250,11 +257,49 @@ struct GlRenderer::State {
         if (frame.fbo && frame.width == w && frame.height == h) return;
         frame.makeDrawTarget(w, h, settings.msaaSamples);
         if (settings.msaaSamples > 0) resolved.makeTextureTarget(w, h);
-        frameImage = std::make_unique<RenderTexture>(w, h, true);
-        frameImage->framebuffer = frame.fbo;
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("The frame's framebuffer is incomplete: " + std::to_string(status));
+        ensureScene();
+    }
+
+    float renderScale() const { return scale ? scale->scale() : 1.f; }
+    GLuint cameraFramebuffer() const { return scene.fbo ? scene.fbo : frame.fbo; }
+
+    // The scene's picture at the render scale; none at full size, where the cameras draw into the frame.
+    void ensureScene() {
+        const int w = std::max(1, static_cast<int>(std::lround(frame.width * renderScale())));
+        const int h = std::max(1, static_cast<int>(std::lround(frame.height * renderScale())));
+        if (w >= frame.width && h >= frame.height)
+            scene.release();
+        else if (scene.width != w || scene.height != h)
+            scene.makeDrawTarget(w, h, 0);
+        frameImage = std::make_unique<RenderTexture>(scene.fbo ? w : frame.width, scene.fbo ? h : frame.height, true);
+        frameImage->framebuffer = cameraFramebuffer();
+    }
+
+    // A rectangle of the frame in the scene's pixels.
+    glm::ivec4 inScene(const glm::ivec4& r) const {
+        if (!scene.fbo) return r;
+        auto x = [&](int v) {
+            return static_cast<int>(std::lround(static_cast<double>(v) * scene.width / frame.width));
+        };
+        auto y = [&](int v) {
+            return static_cast<int>(std::lround(static_cast<double>(v) * scene.height / frame.height));
+        };
+        const int x0 = x(r.x), y0 = y(r.y);
+        return {x0, y0, std::max(1, x(r.x + r.z) - x0), std::max(1, y(r.y + r.w) - y0)};
+    }
+
+    // Before anything reads the frame or draws over it at full size.
+    void stretchScene() {
+        if (sceneStretched) return;
+        sceneStretched = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
     }
 
     // Full-screen triangles and quads make their corners from gl_VertexID.
@@ -290,6 +335,8 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     s.settings.msaaSamples = std::clamp(s.settings.msaaSamples, 0, static_cast<int>(maxSamples));
     s.settings.shadowMapSize = std::clamp(s.settings.shadowMapSize, 256, 4096);
     s.settings.shadowFilterTaps = s.settings.shadowFilterTaps <= 4 ? 4 : 16;
+    if (s.settings.msaaSamples == 0 && (s.settings.renderScale < 1.f || s.settings.lowestRenderScale < 1.f))
+        s.scale.emplace(s.settings.renderScale, s.settings.lowestRenderScale, s.settings.frameBudgetSeconds);
 
     s.build(s.mesh, "mesh", glsl::kMeshVertex, glsl::kMeshFragment);
     s.build(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
@@ -300,8 +347,8 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
 
     if (window.softwareRenderer()) {
         Log::Info("Software rasteriser (" + window.glRendererName() + "): anisotropic filtering off");
-    } else if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    } else if (gl::HasExtension("GL_EXT_texture_filter_anisotropic") ||
+               gl::HasExtension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat most = 1.f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         s.anisotropy = std::min(8.f, most);
@@ -336,6 +383,7 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     window.refreshSize();
     s.ensureFrame(window.drawableWidth(), window.drawableHeight());
     setSize(window.drawableWidth(), window.drawableHeight(), window.dpi());
+    Screen::SetSafeInsets(window.safeInsets());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.checkErrors("renderer set-up");
 }
@@ -346,6 +394,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [data, m] : s.meshes) m.release();
     for (auto& t : s.temps) t.target.release();
     s.frame.release();
+    s.scene.release();
     s.resolved.release();
     s.cameraPicture.release();
     s.texts.clear();
@@ -361,6 +410,7 @@ GlRenderer::~GlRenderer() {
 Window& GlRenderer::window() const { return s_->window; }
 std::string GlRenderer::shaderHeader() const { return s_->header; }
 int GlRenderer::drawCallsLastFrame() const { return s_->drawCallsLast; }
+float GlRenderer::renderScale() const { return s_->renderScale(); }
 float GlRenderer::anisotropy() const { return s_->anisotropy; }
 
 void GlRenderer::pollEvents() {
@@ -389,6 +439,7 @@ bool GlRenderer::IsShaderSupported(const Shader& shader) {
 
 void GlRenderer::beginFrame() {
     State& s = *s_;
+    s.frameStart = std::chrono::steady_clock::now();
     s.window.makeCurrent();
     ++s.frameNumber;
     s.drawCallsLast = s.drawCalls;
@@ -398,6 +449,7 @@ void GlRenderer::beginFrame() {
     if (w != width() || h != height()) {
         s.ensureFrame(w, h);
         setSize(w, h, s.window.dpi());
+        Screen::SetSafeInsets(s.window.safeInsets());
     }
     // Until a camera clears it, the frame is black (no camera: a black screen, not last frame's picture).
     glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
@@ -406,6 +458,12 @@ void GlRenderer::beginFrame() {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (s.scene.fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+        glViewport(0, 0, s.scene.width, s.scene.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        s.sceneStretched = false;
+    }
 
     s.shadowActive = false;
     s.shadowLightIndex = -1;
@@ -489,7 +547,7 @@ struct DrawItem {
 
 void GlRenderer::renderCamera(Camera& camera) {
     State& s = *s_;
-    const glm::ivec4 rect = camera.pixelRect();
+    const glm::ivec4 rect = s.inScene(camera.pixelRect());
     const bool effects = !camera.effects().empty();
     glm::ivec4 viewport = rect;
     if (effects) {
@@ -498,7 +556,7 @@ void GlRenderer::renderCamera(Camera& camera) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.cameraPicture.fbo);
         viewport = {0, 0, rect.z, rect.w};
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.cameraFramebuffer());
     }
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glEnable(GL_SCISSOR_TEST);
@@ -669,7 +727,7 @@ void GlRenderer::renderCamera(Camera& camera) {
         RenderTexture* destination = i + 1 == chain.size() ? s.frameImage.get() : &s.acquireTemp(rect.z, rect.w);
         if (i + 1 == chain.size()) {
             // Keeps the frame outside the camera's rectangle as it was.
-            glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, s.cameraFramebuffer());
         }
         World::Guard(camera.name(), [&] { chain[i]->Render(*source, *destination); });
         source = destination;
@@ -714,6 +772,7 @@ void GlRenderer::Blit(RenderTexture& source, RenderTexture& destination, const M
 
 void GlRenderer::prepareOverlays() {
     State& s = *s_;
+    s.stretchScene();
     glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
     glViewport(0, 0, width(), height());
     glDisable(GL_DEPTH_TEST);
@@ -766,6 +825,7 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     State& s = *s_;
     if (frameCount() == 0) return false;
     s.window.makeCurrent();
+    s.stretchScene();
     w = s.frame.width;
     h = s.frame.height;
     if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, w, h);
@@ -783,6 +843,7 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
 
 void GlRenderer::present() {
     State& s = *s_;
+    s.stretchScene();
     // A single-sampled frame goes to the window as it is; a multisampled one is resolved first.
     if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
@@ -795,6 +856,14 @@ void GlRenderer::present() {
         SDL_GL_SetSwapInterval(QualitySettings::vSyncCount());
     }
     s.window.swap();
+    if (s.scale) {
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.frameStart).count();
+        if (s.scale->addFrame(took)) {
+            s.ensureScene();
+            Log::Info("Render scale: the scene at " + std::to_string(std::lround(s.scale->scale() * 100)) +
+                      " % of the screen (frames took " + std::to_string(std::lround(took * 1000)) + " ms)");
+        }
+    }
     // Forget meshes that have gone and pictures of sizes no longer used.
     for (auto it = s.meshes.begin(); it != s.meshes.end();) {
         if (it->second.source.expired()) {

@@ -3,9 +3,10 @@
 // what was drawn, even from a hidden window), then copies it to the window.
 //
 // Per frame: one shadow map for the first directional light with shadows, fitted around everything lit;
-// per camera: clear or sky gradient, opaque meshes (lit: Blinn-Phong with hemisphere ambient and
-// soft shadows; unlit; glow), transparent meshes back to front, additive halos around glow meshes, post
-// effects; then overlays and debug text.
+// per camera: clear or sky gradient, opaque meshes (lit: Blinn-Phong with hemisphere ambient and soft
+// shadows; unlit; glow), transparent meshes back to front, additive halos around glow meshes, post effects; at a render
+// scale below 1 all that goes into a smaller picture that is stretched onto the frame; then overlays and debug text at
+// the frame's full size.
 //
 // The renderer must be destroyed before its window (it frees its GL objects in the window's context).
 #pragma once
@@ -26,6 +27,11 @@ struct GlRendererSettings {
     int msaaSamples = 4; // of the frame; clamped to what the GL allows, 0 for none
     int shadowMapSize = 2048;
     int shadowFilterTaps = 16; // of a soft shadow: 16 (4x4) or 4 (2x2), each a bilinear comparison
+    // Of the screen's width and height the 3D scene is drawn with (only without multisampling); between
+    // `lowestRenderScale` and 1 it follows the measured frame time against `frameBudgetSeconds`.
+    float renderScale = 1.f;
+    float lowestRenderScale = 1.f;
+    double frameBudgetSeconds = 1.0 / 60.0;
 };
 
 class GlRenderer final : public Renderer {
@@ -48,6 +54,8 @@ public:
     void DrawTexture(Texture& texture, float x, float y, float width, float height,
                      const glm::vec4& tint = glm::vec4(1.f));
     int drawCallsLastFrame() const;
+    // The scale the 3D scene is drawn with now (see GlRendererSettings::renderScale).
+    float renderScale() const;
     // The anisotropic filtering level textures get (1: off, as on software rasterisers).
     float anisotropy() const;
 

@@ -2,7 +2,7 @@
 
 #include "platform/render/Texture.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <vector>
@@ -63,6 +63,7 @@ uint32_t UploadTexture(Texture& texture) {
     texture.gpuHandle = name;
     texture.gpuContext = Texture::currentGpuContext;
     texture.gpuRevision = texture.revision();
+    texture.releaseDecodedPixels();
     return name;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/render/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
@@ -13,6 +14,11 @@ int powerOfTwoAtLeast(int n) {
     while (p < n) p *= 2;
     return p;
 }
+
+// What a CPU rasteriser shades for the scene at the start (about a 430x700 picture, whatever the screen), and
+// the fewest it may go down to while frames run late (about 360x640: edges and the ball stay clean).
+constexpr double kSoftwareScenePixels = 300000;
+constexpr double kSoftwareFewestScenePixels = 230000;
 } // namespace
 
 RenderDevice ClassifyRenderDevice(const std::string& rendererName, bool gles) {
@@ -34,12 +40,19 @@ GlRendererSettings RenderSettingsFor(RenderDevice device, int drawableWidth, int
     const int screen = powerOfTwoAtLeast(std::max({1, drawableWidth, drawableHeight}));
     GlRendererSettings s;
     switch (device) {
-    case RenderDevice::Software:
-        // No multisampling and a 2x2 shadow filter: the sky, maze and ball keep their look, the CPU its time.
+    case RenderDevice::Software: {
+        // No multisampling, a 2x2 shadow filter and a scene drawn with fewer pixels than the screen: the sky,
+        // maze and ball keep their look, the CPU its time. The map gets a texel for every two scene pixels:
+        // the penumbra is blurred wider than that anyway.
         s.msaaSamples = 0;
-        s.shadowMapSize = std::clamp(screen, 512, 1024);
+        const double pixels = std::max(1.0, static_cast<double>(drawableWidth) * drawableHeight);
+        s.lowestRenderScale = static_cast<float>(std::clamp(std::sqrt(kSoftwareFewestScenePixels / pixels), 0.5, 1.0));
+        s.renderScale = static_cast<float>(std::clamp(std::sqrt(kSoftwareScenePixels / pixels), 0.5, 1.0));
+        const int scene = static_cast<int>(std::max({1, drawableWidth, drawableHeight}) * s.renderScale);
+        s.shadowMapSize = std::clamp(powerOfTwoAtLeast(scene) / 2, 512, 1024);
         s.shadowFilterTaps = 4;
         break;
+    }
     case RenderDevice::Phone:
         s.msaaSamples = 4;
         s.shadowMapSize = std::clamp(screen * 2, 512, 2048);
@@ -60,7 +73,12 @@ GlRendererSettings RenderSettingsFor(const Window& window) {
     Log::Info(std::string("Render quality for a ") + RenderDeviceName(device) + ": " +
               (s.msaaSamples > 0 ? std::to_string(s.msaaSamples) + "x multisampling" : "no multisampling") +
               ", shadow map " + std::to_string(s.shadowMapSize) + ", " + std::to_string(s.shadowFilterTaps) +
-              " shadow taps");
+              " shadow taps, scene at " + std::to_string(static_cast<int>(std::lround(s.renderScale * 100))) +
+              " % of the screen" +
+              (s.lowestRenderScale < 1.f
+                   ? " (down to " + std::to_string(static_cast<int>(std::lround(s.lowestRenderScale * 100))) +
+                         " % when frames run late)"
+                   : std::string()));
     return s;
 }
 

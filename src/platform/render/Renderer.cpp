@@ -19,6 +19,7 @@ Renderer::~Renderer() {
     if (current_ != this) return;
     current_ = nullptr;
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight, 96.f);
+    Screen::SetSafeInsets({});
 }
 
 void Renderer::setSize(int width, int height, float dpi) {

@@ -1,5 +1,7 @@
 #include "platform/render/Screen.h"
 
+#include <algorithm>
+
 namespace tw {
 
 const char* Screen::OrientationName(ScreenOrientation orientation) {
@@ -17,6 +19,11 @@ void Screen::SetSize(int width, int height, float dpi) {
     width_ = width;
     height_ = height;
     if (dpi > 0.f) dpi_ = dpi;
+}
+
+void Screen::SetSafeInsets(const ScreenInsets& insets) {
+    insets_ = {std::max(insets.left, 0), std::max(insets.top, 0), std::max(insets.right, 0),
+               std::max(insets.bottom, 0)};
 }
 
 } // namespace tw

@@ -4,6 +4,12 @@
 
 namespace tw {
 
+// How far in from each edge the screen is covered (notches, rounded corners, system bars), in pixels.
+struct ScreenInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 class Screen {
@@ -19,6 +25,10 @@ public:
 
     // Set by the renderer when the window opens or changes size. Non-positive sizes are ignored.
     static void SetSize(int width, int height, float dpi = 96.f);
+    // The covered edges of the current screen: none on a desktop window unless its settings give some.
+    static const ScreenInsets& safeInsets() { return insets_; }
+    // Negative insets count as none.
+    static void SetSafeInsets(const ScreenInsets& insets);
 
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
@@ -27,6 +37,7 @@ private:
     static inline int width_ = kDefaultWidth;
     static inline int height_ = kDefaultHeight;
     static inline float dpi_ = 96.f;
+    static inline ScreenInsets insets_{};
 };
 
 } // namespace tw

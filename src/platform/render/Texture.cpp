@@ -1,6 +1,10 @@
 #include "platform/render/Texture.h"
 
+#include "platform/log/Log.h"
+
 #include <stb/stb_image.h>
+
+#include <climits>
 
 namespace tw {
 
@@ -15,6 +19,7 @@ Texture::~Texture() {
 void Texture::resize(int width, int height) {
     width_ = width;
     height_ = height;
+    encoded_.reset();
     pixels_.assign(static_cast<size_t>(width) * height * 4, 0);
     ++revision_;
 }
@@ -22,13 +27,40 @@ void Texture::resize(int width, int height) {
 bool Texture::LoadImage(const uint8_t* data, size_t size) {
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
     int w = 0, h = 0, n = 0;
-    stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!decoded) return false;
+    // 16384 a side is what GPUs take; a header that states more is not a picture this game draws.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return false;
     width_ = w;
     height_ = h;
-    pixels_.assign(decoded, decoded + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(decoded);
+    encoded_ = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+    pixels_.clear();
+    pixels_.shrink_to_fit();
     ++revision_;
+    return true;
+}
+
+void Texture::decode() const {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* decoded = stbi_load_from_memory(encoded_->data(), static_cast<int>(encoded_->size()), &w, &h, &n, 4);
+    if (decoded && w == width_ && h == height_) {
+        pixels_.assign(decoded, decoded + static_cast<size_t>(w) * h * 4);
+    } else {
+        Log::Error("Image " + (name_.empty() ? std::string("without a name") : name_) +
+                   " does not decode; drawn magenta");
+        pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+        for (size_t i = 0; i < pixels_.size(); i += 4) {
+            pixels_[i] = 255;
+            pixels_[i + 1] = 0;
+            pixels_[i + 2] = 255;
+            pixels_[i + 3] = 255;
+        }
+    }
+    if (decoded) stbi_image_free(decoded);
+}
+
+bool Texture::releaseDecodedPixels() {
+    if (!encoded_ || pixels_.empty()) return false;
+    std::vector<uint8_t>().swap(pixels_);
     return true;
 }
 

@@ -1,4 +1,6 @@
-// An RGBA8 image in memory, uploaded to the GPU by the renderer the first time it is drawn.
+// An RGBA8 image in memory, uploaded to the GPU by the renderer the first time it is drawn. A texture made from
+// PNG or JPG bytes keeps those (small) bytes and decodes its pixels only when they are first asked for; once the
+// GPU has them, the renderer lets the decoded pixels go, and a new GL context decodes them again.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -16,7 +18,9 @@ public:
     Texture(int width, int height);
     ~Texture() override;
 
-    // Decodes PNG or JPG bytes; replaces size and pixels. False (texture unchanged) when they do not decode.
+    // Takes PNG or JPG bytes; replaces size and pixels. False (texture unchanged) when they are not an image.
+    // The pixels are decoded when first read; bytes whose header is sound but whose body does not decode give a
+    // logged, opaque magenta picture of the stated size.
     bool LoadImage(const uint8_t* data, size_t size);
     static std::shared_ptr<Texture> FromImage(const uint8_t* data, size_t size, std::string name = {});
 
@@ -25,11 +29,20 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // Rows from the top, 4 bytes a pixel.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        if (pixels_.empty() && encoded_) decode();
+        return pixels_;
+    }
+    // Changed pixels cannot be decoded again: from now on they are kept.
     std::vector<uint8_t>& mutablePixels() {
+        pixels();
+        encoded_.reset();
         ++revision_;
         return pixels_;
     }
+    // For the renderer once the GPU has the picture: frees the decoded pixels when the bytes they came from can
+    // give them again. True when they were freed.
+    bool releaseDecodedPixels();
     void resize(int width, int height);
     bool linearFilter() const { return linearFilter_; }
     void setLinearFilter(bool on) { linearFilter_ = on; }
@@ -51,9 +64,12 @@ public:
     static inline unsigned currentGpuContext = 0;
 
 private:
+    void decode() const;
+
     std::string name_;
     int width_, height_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    std::shared_ptr<const std::vector<uint8_t>> encoded_; // PNG or JPG bytes the pixels decode from
     bool linearFilter_ = true;
     bool mipmaps_ = false;
     bool repeat_ = false;

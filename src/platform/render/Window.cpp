@@ -5,10 +5,11 @@
 #include "platform/log/Log.h"
 #include "platform/render/RenderProfile.h"
 
+#include "platform/render/GlApi.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tw {
@@ -70,7 +71,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (!context)
         return undo(std::string("no ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                     " context: " + SDL_GetError());
-    int version = epoxy_gl_version();
+    int version = gl::ContextVersion();
     if (version < 30 || (!settings.gles && version < 33))
         return undo("the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10));
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
@@ -80,6 +81,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     window->context_ = context;
     window->windowId_ = SDL_GetWindowID(sdlWindow);
     window->gles_ = settings.gles;
+    window->logicalInsets_ = settings.safeInsets;
     if (const GLubyte* name = glGetString(GL_RENDERER)) window->rendererName_ = reinterpret_cast<const char*>(name);
     float ddpi = 0.f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdlWindow), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f)
@@ -110,6 +112,14 @@ int Window::refreshRate() const {
 void Window::makeCurrent() { SDL_GL_MakeCurrent(sdl(window_), static_cast<SDL_GLContext>(context_)); }
 
 void Window::swap() { SDL_GL_SwapWindow(sdl(window_)); }
+
+ScreenInsets Window::safeInsets() const {
+    const float sx = width_ > 0 ? static_cast<float>(drawableWidth_) / width_ : 1.f;
+    const float sy = height_ > 0 ? static_cast<float>(drawableHeight_) / height_ : 1.f;
+    auto scaled = [](int v, float s) { return static_cast<int>(std::lround(v * s)); };
+    return {scaled(logicalInsets_.left, sx), scaled(logicalInsets_.top, sy), scaled(logicalInsets_.right, sx),
+            scaled(logicalInsets_.bottom, sy)};
+}
 
 void Window::refreshSize() {
     SDL_GetWindowSize(sdl(window_), &width_, &height_);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/input/InputEvent.h"
+#include "platform/render/Screen.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,14 @@ struct WindowSettings {
     bool resizable = true;
     bool hidden = false; // for tests: the renderer draws into its own framebuffer either way
     bool vsync = true;
+#ifdef __EMSCRIPTEN__
+    bool gles = true; // a browser offers WebGL 2, which is OpenGL ES 3.0
+#else
     bool gles = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+#endif
+    // The edges a phone would cover (notch, rounded corners), in logical units: a desktop window has none, so
+    // tests and authors give them to see a phone's safe area.
+    ScreenInsets safeInsets;
 };
 
 class Window {
@@ -43,6 +51,8 @@ public:
     int drawableWidth() const { return drawableWidth_; } // pixels
     int drawableHeight() const { return drawableHeight_; }
     float dpi() const { return dpi_; }
+    // The covered edges in pixels of the drawable.
+    ScreenInsets safeInsets() const;
     // Of the display the window is on, in Hz; 0 when the display does not say.
     int refreshRate() const;
     bool isGles() const { return gles_; }
@@ -77,6 +87,7 @@ private:
     unsigned windowId_ = 0;
     int width_ = 0, height_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     float dpi_ = 96.f;
+    ScreenInsets logicalInsets_;
     bool gles_ = false;
     std::string rendererName_;
     static inline Window* main_ = nullptr;

@@ -23,7 +23,11 @@ namespace tw {
 
 StandardModules::StandardModules(const ModuleOptions& options) : options_(options) {
     if (options.window && has(Modules::Renderer)) openWindow(options.windowSettings);
-    if (has(Modules::Renderer) && !renderer_) renderer_ = std::make_unique<NullRenderer>();
+    if (has(Modules::Renderer) && !renderer_) {
+        // Headless, the screen keeps the asked shape: layout and camera behave as they would in that window.
+        renderer_ = std::make_unique<NullRenderer>(options.windowSettings.width, options.windowSettings.height);
+        Screen::SetSafeInsets(options.windowSettings.safeInsets);
+    }
 
     if (options.clock) {
         clock_ = options.clock;

@@ -29,6 +29,16 @@ void UIScreen::SetSafeArea(const Rect& area) {
     customSafeArea_ = true;
 }
 
+void UIScreen::FollowInsets(const ScreenInsets& insets) {
+    if (insets == ScreenInsets{}) {
+        ClearSafeArea();
+        return;
+    }
+    const float w = std::max(1, width_ - insets.left - insets.right);
+    const float h = std::max(1, height_ - insets.top - insets.bottom);
+    SetSafeArea({static_cast<float>(insets.left), static_cast<float>(insets.bottom), w, h});
+}
+
 float Canvas::ComputeScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.f;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UITypes.h"
 
 #include <vector>
@@ -21,6 +22,8 @@ public:
     static Rect safeArea();
     static void SetSafeArea(const Rect& area);
     static void ClearSafeArea() { customSafeArea_ = false; }
+    // The safe area of the current size less the screen's covered edges (the whole screen without any).
+    static void FollowInsets(const ScreenInsets& insets);
 
 private:
     static inline int width_ = 1080;

@@ -75,6 +75,12 @@ public:
     // Makes the content object under the viewport and hides the prototype. Called once.
     void Initialize();
     bool isInitialized() const { return initialized_; }
+    // The length of the visible window and of all the lines, padding included, along the scrolling direction.
+
+    // The lengths of the visible window and of all the lines (padding included) along the scrolling direction.
+    float viewLength() const;
+    float contentLength() const;
+
     // Replaces the items: every visible cell is filled again. The scroll position stays where it is (within
     // the new content); with `freezeEndEdge` the distance to the end stays instead.
     void ResetItems(int count, bool freezeEndEdge = false);
@@ -118,8 +124,6 @@ protected:
 
 private:
     RectTransform* viewRect() const;
-    float viewLength() const;
-    float contentLength() const;
     int lineCount() const;
     float overshoot(float offset) const;
     void updateVisible(bool refillAll);

@@ -1,6 +1,10 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Utf8.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,14 +102,30 @@ std::vector<LineSpan> breakLines(const Shaped& s, float size, float wrapWidth) {
 
 std::shared_ptr<Font> Text::resolvedFont() const { return font ? font : FontRegistry::Default(); }
 
+float Text::MinLegiblePixels() {
+    constexpr float kPixels = 12.f, kDensityIndependentDpi = 160.f;
+    return kPixels * std::max(1.f, Screen::dpi() / kDensityIndependentDpi);
+}
+
 Text::Layout Text::ComputeLayout(const Rect& rect) const {
+    float pixelsPerUnit = 0.f;
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        if (o->GetComponent<Canvas>()) {
+            pixelsPerUnit = ui::FrameOf(const_cast<GameObject&>(gameObject())).canvasScale;
+            break;
+        }
+    return ComputeLayout(rect, pixelsPerUnit);
+}
+
+Text::Layout Text::ComputeLayout(const Rect& rect, float pixelsPerUnit) const {
     Layout out;
     auto f = resolvedFont();
     if (!f || fontSize <= 0) return out;
     Shaped s = shape(text, f.get());
-    const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
+    bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
+    const float legible = pixelsPerUnit > 0.f ? MinLegiblePixels() / pixelsPerUnit : 0.f;
 
-    float size = fontSize;
+    float size = std::max(fontSize, legible);
     auto linesFor = [&](float sz) { return breakLines(s, sz, wrap ? std::max(rect.width, 0.f) : 0.f); };
     auto blockHeight = [&](float sz, size_t count) {
         return (count ? count - 1 : 0) * f->lineHeight(sz) * lineSpacing + f->ascent(sz) - f->descent(sz);
@@ -119,7 +139,8 @@ Text::Layout Text::ComputeLayout(const Rect& rect) const {
                 if (line.width > rect.width + 0.5f) return false;
             return true;
         };
-        int lo = static_cast<int>(std::ceil(resizeTextMinSize)), hi = static_cast<int>(std::floor(resizeTextMaxSize));
+        int lo = static_cast<int>(std::ceil(std::max(resizeTextMinSize, legible)));
+        int hi = std::max(lo, static_cast<int>(std::floor(resizeTextMaxSize)));
         int best = lo;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;
@@ -133,6 +154,12 @@ Text::Layout Text::ComputeLayout(const Rect& rect) const {
         size = static_cast<float>(best);
     }
     lines = linesFor(size);
+    // Held at the legible size, a line too long for the rectangle breaks rather than running out of it.
+    if (!wrap && legible > 0.f && size <= std::ceil(legible) &&
+        std::any_of(lines.begin(), lines.end(), [&](const LineSpan& l) { return l.width > rect.width + 0.5f; })) {
+        wrap = true;
+        lines = linesFor(size);
+    }
     out.size = size;
 
     const float advanceY = f->lineHeight(size) * lineSpacing;
@@ -182,7 +209,7 @@ float Text::preferredHeight() const {
 
 void Text::Populate(const UIDrawContext& ctx) {
     const Rect& rect = ctx.frame.rect;
-    Layout layout = ComputeLayout(rect);
+    Layout layout = ComputeLayout(rect, ctx.frame.canvasScale);
     Color c = drawColor(ctx);
     const float ppu = ctx.pixelsPerUnit();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(layout.size * ppu)));

@@ -60,8 +60,14 @@ public:
         float width = 0, height = 0;
         int lineCount() const { return static_cast<int>(lineWidths.size()); }
     };
-    // Lays the text out in a local rectangle.
+    // The smallest text a player reads without effort, in screen pixels: 12 density-independent pixels, and
+    // never fewer than 12 pixels. Texts are never drawn smaller: a small screen gets larger canvas sizes, and a
+    // label that no longer fits its line at that size takes more lines.
+    static float MinLegiblePixels();
+    // Lays the text out in a local rectangle, no smaller than legible where it is drawn (under a canvas).
     Layout ComputeLayout(const Rect& rect) const;
+    // The same at `pixelsPerUnit` screen pixels per canvas unit (0: at its own sizes, whatever the screen).
+    Layout ComputeLayout(const Rect& rect, float pixelsPerUnit) const;
 
     void Populate(const UIDrawContext& ctx) override;
 

@@ -15,8 +15,14 @@ UIInput& UIInput::Main() {
 }
 
 void UIInput::pollEvents() {
-    if (UIScreen::width() != Screen::width() || UIScreen::height() != Screen::height())
-        UIScreen::Set(Screen::width(), Screen::height());
+    const bool resized = UIScreen::width() != Screen::width() || UIScreen::height() != Screen::height();
+    if (resized) UIScreen::Set(Screen::width(), Screen::height());
+    // A safe area set by hand (tests) stays until the screen itself reports covered edges.
+    const ScreenInsets& insets = Screen::safeInsets();
+    if (insets != appliedInsets_ || (resized && insets != ScreenInsets{})) {
+        UIScreen::FollowInsets(insets);
+        appliedInsets_ = insets;
+    }
     UISystem& ui = UISystem::Main();
     for (const Touch& t : Input::touches()) {
         PointerPhase phase;

@@ -5,7 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <cstddef>
 #include <memory>
@@ -141,6 +141,7 @@ uint32_t UIRendererGL::EnsureTexture(Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.gpuRevision = t.revision();
+    t.releaseDecodedPixels();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return t.gpuHandle;
 }

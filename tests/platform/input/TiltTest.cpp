@@ -271,5 +271,31 @@ TEST_F(TiltTest, AGyroscopeThatIsOffOrUnsupportedDoesNotFollow) {
     EXPECT_NEAR(gyro().gravity().x, std::sin(glm::radians(maxTilt)), 1e-3f);
 }
 
+// A browser's orientation angles give the gravity of the device frame: the right edge down rolls to +x like the
+// accelerometer does, the top edge raised points gravity to the bottom edge, and the tilt reads back in degrees.
+TEST(BrowserOrientation, GivesTheGravityOfTheDeviceFrame) {
+    struct Case {
+        double beta, gamma;
+        glm::vec3 gravity;
+    } cases[] = {
+        {0, 0, {0, 0, -1}},
+        {0, 30, {0.5f, 0, -0.8660254f}},
+        {0, -30, {-0.5f, 0, -0.8660254f}},
+        {30, 0, {0, -0.5f, -0.8660254f}},
+        {90, 0, {0, -1, 0}},
+        {180, 0, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 g = GravityFromOrientation(c.beta, c.gamma);
+        EXPECT_NEAR(g.x, c.gravity.x, 1e-5f) << c.beta << " " << c.gamma;
+        EXPECT_NEAR(g.y, c.gravity.y, 1e-5f) << c.beta << " " << c.gamma;
+        EXPECT_NEAR(g.z, c.gravity.z, 1e-5f) << c.beta << " " << c.gamma;
+        EXPECT_NEAR(glm::length(g), 1.f, 1e-5f);
+    }
+    const glm::vec2 tilt = TiltFromGravity(GravityFromOrientation(-20, 15));
+    EXPECT_NEAR(tilt.x, 15.f, 1.f);
+    EXPECT_NEAR(tilt.y, 20.f, 1.f);
+}
+
 } // namespace
 } // namespace tw

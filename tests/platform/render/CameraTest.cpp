@@ -88,14 +88,17 @@ TEST_F(CameraTest, ScreenPointsGoBackToTheWorldPointsTheyCameFrom) {
     struct Case {
         bool orthographic;
         glm::vec3 position, euler;
+        glm::vec2 lensShift{0.f};
     } cases[] = {{false, {0, 20, 0}, {90, 0, 0}},
                  {false, {3, 4, -7}, {20, -35, 10}},
+                 {false, {0, 20, 0}, {90, 0, 0}, {0.1f, -0.2f}},
                  {true, {0, 20, 0}, {90, 0, 0}},
-                 {true, {-2, 1, -5}, {5, 15, 0}}};
+                 {true, {-2, 1, -5}, {5, 15, 0}, {-0.3f, 0.05f}}};
     const glm::vec3 points[] = {{0, 0, 0}, {1.5f, -2, 3}, {-4, 0.5f, 6}};
     for (const Case& k : cases) {
         Camera* c = makeCamera("cam");
         c->orthographic = k.orthographic;
+        c->lensShift = k.lensShift;
         c->transform().setPosition(k.position);
         c->transform().setEulerAngles(k.euler);
         for (const glm::vec3& p : points) {
@@ -121,6 +124,23 @@ TEST_F(CameraTest, RayThroughTheCentreIsTheCameraForward) {
     Ray ray = c->ScreenPointToRay({270.f, 480.f});
     EXPECT_TRUE(glm::all(glm::epsilonEqual(ray.direction, c->transform().forward(), 1e-4f)));
     EXPECT_NEAR(glm::dot(ray.origin - glm::vec3(1, 2, 3), ray.direction), c->nearClipPlane, 1e-4f);
+}
+
+TEST_F(CameraTest, ALensShiftMovesThePictureWithoutTurningTheCamera) {
+    Camera* c = makeCamera();
+    c->transform().setPosition({0, 20, 0});
+    c->transform().setEulerAngles({90, 0, 0});
+    const glm::vec3 corner = c->WorldToScreenPoint({4, 0, 3});
+    c->lensShift = {0.25f, -0.1f};
+    glm::vec3 centre = c->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, 270.f + 0.25f * 540.f, 1e-3f);
+    EXPECT_NEAR(centre.y, 480.f - 0.1f * 960.f, 1e-3f);
+    EXPECT_NEAR(centre.z, 20.f, 1e-4f);
+    // Every point moves by the same amount: the picture slides, it neither turns nor grows.
+    glm::vec3 shifted = c->WorldToScreenPoint({4, 0, 3});
+    EXPECT_NEAR(shifted.x - corner.x, 0.25f * 540.f, 1e-2f);
+    EXPECT_NEAR(shifted.y - corner.y, -0.1f * 960.f, 1e-2f);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(c->transform().forward(), glm::vec3(0, -1, 0), 1e-5f)));
 }
 
 TEST_F(CameraTest, ViewportRectangleOffsetsScreenPoints) {

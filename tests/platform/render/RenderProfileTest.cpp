@@ -41,12 +41,30 @@ TEST(RenderProfile, TheShadowMapFollowsTheScreenWithinBounds) {
         RenderDevice device;
         int width, height, size;
     } cases[] = {
-        {RenderDevice::Software, 540, 960, 1024}, {RenderDevice::Software, 1080, 1920, 1024},
-        {RenderDevice::Software, 300, 400, 512},  {RenderDevice::Phone, 540, 960, 2048},
-        {RenderDevice::Phone, 200, 200, 512},     {RenderDevice::Desktop, 320, 240, 1024},
+        {RenderDevice::Software, 540, 960, 512},    {RenderDevice::Software, 1080, 1920, 512},
+        {RenderDevice::Software, 1600, 2560, 1024}, {RenderDevice::Software, 300, 400, 512},
+        {RenderDevice::Phone, 540, 960, 2048},      {RenderDevice::Phone, 200, 200, 512},
+        {RenderDevice::Desktop, 320, 240, 1024},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RenderSettingsFor(c.device, c.width, c.height).shadowMapSize, c.size) << c.width << "x" << c.height;
+}
+
+TEST(RenderProfile, ASoftwareRasteriserDrawsTheSceneWithAboutTheSamePixelsOnAnyScreenAndOnlyItAdapts) {
+    struct Case {
+        RenderDevice device;
+        int width, height;
+        float scale, lowest;
+    } cases[] = {
+        {RenderDevice::Software, 360, 640, 1.f, 1.f},     {RenderDevice::Software, 540, 960, 0.76f, 0.67f},
+        {RenderDevice::Software, 1080, 1920, 0.5f, 0.5f}, {RenderDevice::Phone, 1080, 1920, 1.f, 1.f},
+        {RenderDevice::Desktop, 1080, 1920, 1.f, 1.f},
+    };
+    for (const Case& c : cases) {
+        const GlRendererSettings s = RenderSettingsFor(c.device, c.width, c.height);
+        EXPECT_NEAR(s.renderScale, c.scale, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(s.lowestRenderScale, c.lowest, 0.01f) << c.width << "x" << c.height;
+    }
 }
 
 } // namespace

@@ -38,6 +38,15 @@ protected:
         eye->transform().LookAt({0.f, 0.5f, 0.f});
     }
     glm::vec3 screen(const glm::vec3& world) const { return camera->WorldToScreenPoint(world); }
+    // A later camera that clears the bottom-left quarter to red.
+    Camera* addCornerCamera() {
+        Camera* corner = GameObject::Create("Corner camera")->AddComponent<Camera>();
+        corner->depth = 5;
+        corner->clearFlags = CameraClearFlags::SolidColor;
+        corner->backgroundColor = {1, 0, 0, 1};
+        corner->rect = {0.f, 0.f, 0.5f, 0.5f};
+        return corner;
+    }
     // The cube's shadow falls beside it towards +x and +z; the floor in front of the cube is in the sun.
     void expectTheCubesShadow() const {
         float shadowed = luminance(area(screen({-0.75f, 0.f, 0.35f}), 1));
@@ -94,12 +103,7 @@ TEST_F(RendererGui, SkyGradientIsBrighterAtTheHorizonThanAtTheZenith) {
 
 TEST_F(RendererGui, CamerasDrawInDepthOrderAndADepthCameraKeepsThePictureBelow) {
     buildLitScene();
-    GameObject* overlayObject = GameObject::Create("Overlay camera");
-    Camera* second = overlayObject->AddComponent<Camera>();
-    second->depth = 5;
-    second->clearFlags = CameraClearFlags::SolidColor;
-    second->backgroundColor = {1, 0, 0, 1};
-    second->rect = {0.f, 0.f, 0.5f, 0.5f}; // bottom-left quarter
+    Camera* second = addCornerCamera();
     frame();
     EXPECT_NEAR(pixel(10, 10).r, 1.f, 0.01f) << "the later camera covers its rectangle";
     EXPECT_NEAR(pixel(width / 2.f, height - 3.f).b, 0.6f, 0.01f) << "outside it the first camera's picture stays";
@@ -199,6 +203,35 @@ TEST_F(RendererSoftwareQualityGui, TheCheaperQualityKeepsTheShadowAndReadsBackTh
     glm::vec4 empty = pixel(width / 2.f, height - 3.f);
     EXPECT_NEAR(empty.r, 0.2f, 1.5f / 255);
     EXPECT_NEAR(empty.b, 0.6f, 1.5f / 255);
+}
+
+// The scene at half the frame's size, stretched onto it: the picture keeps its shadow and colours, and the
+// frame read back is full size.
+class RendererHalfScaleGui : public RendererGui {
+protected:
+    void SetUp() override {
+        rendererSettings = RenderSettingsFor(RenderDevice::Software, width, height);
+        rendererSettings.renderScale = 0.5f;
+        rendererSettings.lowestRenderScale = 0.5f;
+        RendererGui::SetUp();
+    }
+};
+
+TEST_F(RendererHalfScaleGui, TheSceneDrawnSmallerFillsTheWholeFrameWithTheSameLook) {
+    ASSERT_FLOAT_EQ(renderer->renderScale(), 0.5f);
+    buildLitScene();
+    Camera* second = addCornerCamera();
+    frame();
+    keep("lit-scene-half-scale");
+    EXPECT_EQ(shotWidth, width);
+    EXPECT_EQ(shotHeight, height);
+    EXPECT_NEAR(pixel(width - 3.f, height - 3.f).b, 0.6f, 1.5f / 255) << "the clear colour reaches the far corner";
+    EXPECT_NEAR(pixel(10, 10).r, 1.f, 0.01f) << "a camera's rectangle lands where it does at full size";
+    EXPECT_LT(pixel(width / 2.f + 10, 10).r, 0.99f) << "right of that rectangle the main camera's picture stays";
+    // The main camera's picture above the corner camera still shows the cube's shadow.
+    second->setEnabled(false);
+    frame();
+    expectTheCubesShadow();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "UITestSupport.h"
 
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIInput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -90,6 +92,30 @@ TEST_F(LayoutTest, SafeAreaKeepsContentOutOfTheNotch) {
     expectRect(screenRect("Safe/TopLine"), {0, 1760, 1080, 80});
     UIScreen::ClearSafeArea();
     expectRect(screenRect("Safe/TopLine"), {0, 1840, 1080, 80});
+}
+
+// The screen's covered edges (a phone's notch and home bar; a desktop window's given by an option) become the
+// UI's safe area each frame, follow a change of size, and leave a hand-set safe area alone while there are none.
+TEST_F(LayoutTest, TheScreensCoveredEdgesBecomeTheSafeArea) {
+    UIInput& input = UIInput::Main();
+    Screen::SetSize(1080, 2400);
+    Screen::SetSafeInsets({0, 130, 0, 90});
+    input.pollEvents();
+    expectRect(UIScreen::safeArea(), {0, 90, 1080, 2180});
+    EXPECT_NEAR(screenRect("Safe/TopLine").yMax(), 2400.f - 130.f, 0.01f) << "under the notch";
+    Screen::SetSize(2400, 1080);
+    Screen::SetSafeInsets({130, 0, 0, 40});
+    input.pollEvents();
+    expectRect(UIScreen::safeArea(), {130, 40, 2270, 1040});
+    Screen::SetSafeInsets({});
+    input.pollEvents();
+    expectRect(UIScreen::safeArea(), {0, 0, 2400, 1080});
+    UIScreen::SetSafeArea({0, 60, 2400, 1000});
+    Screen::SetSize(1080, 1920);
+    input.pollEvents();
+    expectRect(UIScreen::safeArea(), {0, 60, 2400, 1000});
+    UIScreen::ClearSafeArea();
+    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
 TEST_F(LayoutTest, SizeAroundTheCurrentAnchorsKeepsAnchorsAndPivot) {

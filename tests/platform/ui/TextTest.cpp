@@ -83,6 +83,41 @@ TEST_F(TextTest, TruncateKeepsTheLinesThatFitAndBestFitShrinksTheSize) {
     EXPECT_LE(l.height, 150.f + 0.5f);
 }
 
+// A small screen shrinks the canvas: a third of the design's size on a 360x640 window. Texts keep at least
+// 12 screen pixels, and a label too long for its line at that size takes two lines instead of running out.
+TEST_F(TextTest, NoTextIsLaidOutBelowTwelvePixelsOnTheScreen) {
+    auto* rt = ui->Find("T")->GetComponent<RectTransform>();
+    rt->sizeDelta = {220, 170};
+    text->text = "Terms of Service";
+    text->horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    struct Case {
+        glm::ivec2 screen;
+        bool bestFit;
+        float minSize, expectedAtLeast;
+    } cases[] = {{{1080, 1920}, false, 20.f, 20.f},
+                 {{360, 640}, false, 20.f, 36.f},
+                 {{1080, 1920}, true, 28.f, 28.f},
+                 {{360, 640}, true, 28.f, 36.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) + (c.bestFit ? " best fit" : ""));
+        UIScreen::Set(c.screen.x, c.screen.y);
+        text->fontSize = c.bestFit ? 40.f : c.minSize;
+        text->resizeTextForBestFit = c.bestFit;
+        text->resizeTextMinSize = c.minSize;
+        text->resizeTextMaxSize = 40.f;
+        Text::Layout l = text->ComputeLayout(rect());
+        EXPECT_GE(l.size, c.expectedAtLeast - 1e-3f);
+        const float pixels = l.size * c.screen.x / 1080.f * std::sqrt(c.screen.y / 1920.f / (c.screen.x / 1080.f));
+        EXPECT_GE(pixels, Text::MinLegiblePixels() - 0.5f);
+        if (l.size > c.minSize + 1e-3f && l.size < 40.f) {
+            ASSERT_EQ(l.lineCount(), 2) << "held at the legible size, the label breaks";
+            for (float w : l.lineWidths) EXPECT_LE(w, 220.f + 0.5f);
+        }
+    }
+    // Laid out for its own sizes, whatever the screen.
+    EXPECT_LT(text->ComputeLayout(rect(), 0.f).size, 36.f);
+}
+
 TEST_F(TextTest, GlyphsLandOnWholePixelsAtBothScreenSizes) {
     text->text = "Tiltwise 123";
     text->alignment = TextAnchor::MiddleCenter;

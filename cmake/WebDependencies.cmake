@@ -1,0 +1,47 @@
+# The libraries of the browser build: the compiled ones from the prefix that scripts/web.sh fills from Debian's
+# source packages (TILTWISE_WEB_PREFIX), the header-only ones from the build machine's Debian packages, and
+# emscripten's own OpenAL, GL ES and fetch. Each gets the target name the desktop build uses.
+set(TILTWISE_WEB_PREFIX "" CACHE PATH "Libraries built with emcmake (scripts/web.sh)")
+if(NOT EXISTS ${TILTWISE_WEB_PREFIX}/lib/libSDL2.a)
+  message(FATAL_ERROR "TILTWISE_WEB_PREFIX does not hold the web libraries; run scripts/web.sh")
+endif()
+set(web_lib ${TILTWISE_WEB_PREFIX}/lib)
+set(web_include ${TILTWISE_WEB_PREFIX}/include)
+
+# Only the chosen header folders of /usr/include: all of it would shadow emscripten's own C library.
+set(header_links ${CMAKE_BINARY_DIR}/web-headers)
+foreach(item glm nlohmann fmt spdlog stb CLI tiny_gltf.h)
+  if(NOT EXISTS ${header_links}/${item})
+    file(MAKE_DIRECTORY ${header_links})
+    file(CREATE_LINK /usr/include/${item} ${header_links}/${item} SYMBOLIC)
+  endif()
+endforeach()
+
+function(web_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;INCLUDES;DEFINES;DEPS" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set(files)
+  foreach(lib IN LISTS ARG_LIBS)
+    list(APPEND files ${web_lib}/lib${lib}.a)
+  endforeach()
+  set_target_properties(${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${files};${ARG_DEPS}"
+    INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}" INTERFACE_COMPILE_DEFINITIONS "${ARG_DEFINES}")
+endfunction()
+
+web_library(Threads::Threads)
+web_library(glm::glm INCLUDES ${header_links})
+web_library(nlohmann_json::nlohmann_json INCLUDES ${header_links})
+web_library(fmt::fmt INCLUDES ${header_links} DEFINES FMT_HEADER_ONLY)
+web_library(spdlog::spdlog INCLUDES ${header_links} DEPS fmt::fmt)
+web_library(CLI11::CLI11 INCLUDES ${header_links})
+web_library(PkgConfig::STB INCLUDES ${header_links})
+web_library(TinyGLTF::TinyGLTF INCLUDES ${header_links})
+web_library(SDL2::SDL2 LIBS SDL2 INCLUDES ${web_include}/SDL2)
+web_library(LibLZMA::LibLZMA LIBS lzma INCLUDES ${web_include} DEFINES LZMA_API_STATIC)
+web_library(ZLIB::ZLIB LIBS z INCLUDES ${web_include})
+web_library(libzip::zip LIBS zip INCLUDES ${web_include} DEPS ZLIB::ZLIB)
+web_library(Freetype::Freetype LIBS freetype INCLUDES ${web_include}/freetype2)
+web_library(PkgConfig::VORBISFILE LIBS vorbisfile vorbis ogg INCLUDES ${web_include})
+web_library(PkgConfig::IMGUI LIBS imgui INCLUDES ${web_include}/imgui DEPS SDL2::SDL2 Freetype::Freetype)
+web_library(OpenAL::OpenAL DEPS -lopenal)
+web_library(tiltwise_bullet LIBS BulletDynamics BulletCollision LinearMath INCLUDES ${web_include}/bullet)

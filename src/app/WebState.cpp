@@ -1,0 +1,40 @@
+#include "app/WebState.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/Mine.h"
+#include "platform/io/Web.h"
+#include "platform/json/Json.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "progress/UserDataManager.h"
+#include "resources/Language.h"
+
+std::string WebStateJson() {
+    tw::Json state = tw::Json::object();
+    state["screen"] = {tw::Screen::width(), tw::Screen::height()};
+    GameManager* game = GameManager::inst;
+    state["level"] = game ? game->lastlv : 0;
+    state["phase"] = game ? game->GameStat : -1;
+    // The home screen's Play label as the text table gives it (a hot-updated table shows here first).
+    state["play"] = Language::GetLang(1041);
+    state["ball"] = nullptr;
+    if (game && game->me && game->myCamera) {
+        const glm::vec3 at = game->myCamera->WorldToScreenPoint(game->me->transform().position());
+        state["ball"] = {at.x, at.y};
+    }
+    return state.dump();
+}
+
+void WebPageHidden() {
+    if (UserDataManager::inst) UserDataManager::inst->Save(false);
+}
+
+void WebKeepRecordSaved() {
+    static double lastTry = -1e9;
+    if (!UserDataManager::inst || !UserDataManager::inst->needWrite) return;
+    // A write that fails stays marked; it is tried again once a second, not every frame.
+    const double now = tw::WebClient::WallSeconds();
+    if (now - lastTry < 1.0) return;
+    lastTry = now;
+    UserDataManager::inst->Save(false);
+}

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""The browser build end to end: Debian's Chromium, headless, driven over the DevTools protocol on a pipe
+(fds 3 and 4, NUL-separated JSON), on a static server of this test's own on loopback.
+
+usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
+Checks: the home screen; a tap on Play starts level 1; an orientation rolling right moves the ball screen-right
+and rolling left moves it back; ?autoplay wins level 1 and a reload starts at level 2 (IndexedDB kept the
+record) with an unfinished write swept away; a newer text published on the same origin is downloaded and shown
+after a reload.
+Every wait is bounded; the server and Chromium are stopped by this script."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from web_serve import serve  # noqa: E402
+
+HOME_LINE = "GameMain 加载完毕。"
+
+
+class Browser:
+    def __init__(self, profile):
+        to_chrome_r, to_chrome_w = os.pipe()
+        from_chrome_r, from_chrome_w = os.pipe()
+        os.set_inheritable(to_chrome_r, True)
+        os.set_inheritable(from_chrome_w, True)
+
+        def fds():
+            os.dup2(to_chrome_r, 3)
+            os.dup2(from_chrome_w, 4)
+
+        self.proc = subprocess.Popen(
+            ["chromium", "--headless=new", "--remote-debugging-pipe", "--no-sandbox", "--no-first-run",
+             "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+             "--autoplay-policy=no-user-gesture-required", "--window-size=540,960",
+             "--user-data-dir=" + profile, "about:blank"],
+            preexec_fn=fds, pass_fds=(3, 4, to_chrome_r, from_chrome_w), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(to_chrome_r)
+        os.close(from_chrome_w)
+        self.out = os.fdopen(to_chrome_w, "wb")
+        self.inp = os.fdopen(from_chrome_r, "rb")
+        self.next_id = 0
+        self.events = []
+        self.console = []
+        self.lock = threading.Lock()
+        self.replies = {}
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        for domain in ("Runtime.enable", "Page.enable", "Network.enable"):
+            self.call(domain, session=True)
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": 540, "height": 960, "deviceScaleFactor": 1, "mobile": True}, session=True)
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1}, session=True)
+        self.bytes = 0
+
+    def _read(self):
+        buf = b""
+        while True:
+            chunk = self.inp.read1(65536)
+            if not chunk:
+                return
+            buf += chunk
+            while b"\0" in buf:
+                raw, buf = buf.split(b"\0", 1)
+                msg = json.loads(raw)
+                with self.lock:
+                    if "id" in msg:
+                        self.replies[msg["id"]] = msg
+                    elif msg.get("method") == "Runtime.consoleAPICalled":
+                        text = " ".join(str(a.get("value", "")) for a in msg["params"]["args"])
+                        self.console.append(text)
+                    elif msg.get("method") == "Runtime.exceptionThrown":
+                        details = msg["params"]["exceptionDetails"]
+                        self.console.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+                    elif msg.get("method") == "Network.loadingFinished":
+                        self.bytes += msg["params"].get("encodedDataLength", 0)
+
+    def call(self, method, params=None, session=False, timeout=60):
+        self.next_id += 1
+        mid = self.next_id
+        msg = {"id": mid, "method": method, "params": params or {}}
+        if session:
+            msg["sessionId"] = self.session
+        self.out.write(json.dumps(msg).encode() + b"\0")
+        self.out.flush()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                if mid in self.replies:
+                    reply = self.replies.pop(mid)
+                    if "error" in reply:
+                        raise RuntimeError(f"{method}: {reply['error']}")
+                    return reply.get("result", {})
+            time.sleep(0.01)
+        raise TimeoutError(method)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session=True)
+        return result.get("result", {}).get("value")
+
+    def state(self):
+        text = self.evaluate("typeof Module !== 'undefined' && Module.calledRun ? "
+                             "Module.ccall('tiltwise_state', 'string', [], []) : ''")
+        return json.loads(text) if text else None
+
+    def navigate(self, url):
+        with self.lock:
+            self.console.clear()
+            self.bytes = 0
+        self.call("Page.navigate", {"url": url}, session=True)
+
+    def wait_console(self, needle, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            with self.lock:
+                if any(needle in line for line in self.console):
+                    return True
+            time.sleep(0.1)
+        return False
+
+    def wait_state(self, test, seconds):
+        deadline = time.monotonic() + seconds
+        last = None
+        while time.monotonic() < deadline:
+            last = self.state()
+            if last and test(last):
+                return last
+            time.sleep(0.1)
+        raise AssertionError(f"state not reached in {seconds} s; last {last}")
+
+    def tap(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1},
+                      session=True)
+
+    def orientation(self, beta, gamma):
+        self.call("DeviceOrientation.setDeviceOrientationOverride", {"alpha": 0, "beta": beta, "gamma": gamma},
+                  session=True)
+
+    def screenshot(self, path):
+        import base64
+        data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=5)
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def main():
+    site, tool, packaged, content = sys.argv[1:5]
+    shots = os.environ.get("TILTWISE_WEB_SCREENSHOTS")
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        www = os.path.join(tmp, "www")
+        shutil.copytree(site, www)
+        server = serve(www)
+        origin = f"http://127.0.0.1:{server.server_address[1]}"
+        browser = Browser(os.path.join(tmp, "profile"))
+        try:
+            def check(name, fn):
+                try:
+                    fn()
+                    print(f"ok: {name}", flush=True)
+                except Exception as e:  # noqa: BLE001 - every check reports, the run goes on
+                    failures.append(f"{name}: {e}")
+                    print(f"FAILED: {name}: {e}", flush=True)
+
+            def home():
+                browser.orientation(0, 0)
+                browser.navigate(origin + "/")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen; console: " + " | ".join(browser.console[-15:])
+                browser.wait_state(lambda s: s["phase"] == 1 and s["ball"] is not None, 60)
+                print(f"page bytes: {browser.bytes}", flush=True)
+                if shots:
+                    time.sleep(1)
+                    browser.screenshot(os.path.join(shots, "web-home.png"))
+
+            def play():
+                s = browser.state()
+                w, h = s["screen"]
+                # Play sits low in the middle of the home screen.
+                browser.tap(270, 960 * 0.78)
+                browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1, 20)
+                if shots:
+                    time.sleep(2)
+                    browser.screenshot(os.path.join(shots, "web-level1.png"))
+
+            def roll():
+                start = browser.wait_state(lambda st: st["phase"] == 2, 5)["ball"][0]
+                browser.orientation(0, 25)
+                right = browser.wait_state(lambda st: st["ball"][0] > start + 15, 20)["ball"][0]
+                browser.orientation(0, -25)
+                browser.wait_state(lambda st: st["ball"][0] < right - 15, 20)
+                browser.orientation(0, 0)
+
+            def autoplay():
+                browser.navigate(origin + "/?autoplay")
+                browser.wait_state(lambda st: st["level"] >= 2, 240)
+                # A write that a closed tab cut short leaves its temporary behind in IndexedDB.
+                browser.evaluate("FS.writeFile('/appdata/user/userdata.d.tmp-4242-1', 'half');"
+                                 "FS.syncfs(false, () => { window.leftover = true; }); 1")
+                deadline = time.monotonic() + 10
+                while not browser.evaluate("window.leftover === true") and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                # Leaving the page hides it: the game saves, and the browser keeps what it writes.
+                browser.navigate("about:blank")
+                time.sleep(2)
+                browser.navigate(origin + "/")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen after the reload"
+                browser.wait_state(lambda st: st["level"] == 2, 30)
+                assert not browser.evaluate("FS.analyzePath('/appdata/user/userdata.d.tmp-4242-1').exists"), \
+                    "the unfinished write was not swept"
+
+            def release():
+                changed = os.path.join(tmp, "content")
+                shutil.copytree(content, changed)
+                texts = os.path.join(changed, "texts", "en.json")
+                with open(texts, encoding="utf-8") as f:
+                    table = f.read()
+                assert '"name": "Play" }' in table
+                with open(texts, "w", encoding="utf-8") as f:
+                    f.write(table.replace('"name": "Play" }', '"name": "Roll on" }'))
+                subprocess.run([tool, "publish", "--previous", packaged, "--content", changed, "--out", www,
+                                "--force"], check=True, stdout=subprocess.DEVNULL)
+                browser.navigate(origin + "/")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen with the release"
+                browser.wait_state(lambda st: st.get("play") == "Roll on", 30)
+
+            check("home screen", home)
+            check("Play starts level 1", play)
+            check("the tilt rolls the ball right and back", roll)
+            check("autoplay wins level 1 and the record survives a reload", autoplay)
+            check("a published text arrives after a reload", release)
+        finally:
+            browser.close()
+            server.shutdown()
+            server.server_close()
+    if failures:
+        print("\n".join(failures), file=sys.stderr)
+        return 1
+    print("browser end-to-end: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

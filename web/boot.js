@@ -1,0 +1,114 @@
+// The page's side of the game: the command line from the query string, the app data folder on IndexedDB loaded
+// before the game starts, the loading bar, the canvas at the device's pixel ratio, and the device's tilt.
+"use strict";
+
+(function () {
+  // A software renderer cannot fill a phone's full pixel count at a steady rate.
+  const kMaxPixelRatio = 2;
+  const realRatio = window.devicePixelRatio || 1;
+  Object.defineProperty(window, "devicePixelRatio", { get: () => Math.min(realRatio, kMaxPixelRatio) });
+
+  // "?autoplay&scene=GyroscopeTest&content-server=http://host" -> --autoplay --scene GyroscopeTest ...
+  // A link anyone can send must not steer the game's folders, nor, on a public site, pull its content from
+  // another server: folder options are refused, and another content server only on a page served from loopback.
+  const pathOptions = new Set(["app-data", "packaged-data", "editor-content", "screenshot", "tilt-script"]);
+  const local = ["127.0.0.1", "localhost", "[::1]"].includes(window.location.hostname);
+  const args = [];
+  const query = new URLSearchParams(window.location.search);
+  let server = window.location.origin;
+  for (const [key, value] of query) {
+    if (!/^[a-z][a-z0-9-]*$/.test(key) || pathOptions.has(key)) {
+      console.warn("Option ignored in the address: " + key);
+      continue;
+    }
+    if (key === "content-server") {
+      let origin = "";
+      try {
+        origin = new URL(value).origin;
+      } catch (e) {
+        origin = "";
+      }
+      if (origin && (origin === window.location.origin || local)) server = origin;
+      else console.warn("Content server ignored (another site): " + value);
+      continue;
+    }
+    args.push("--" + key);
+    if (value !== "") args.push(...value.split(","));
+  }
+  // The content server is the site itself unless a local page names another.
+  args.push("--content-server", server);
+
+  const status = document.getElementById("status");
+  const fill = document.getElementById("fill");
+  const loading = document.getElementById("loading");
+  const canvas = document.getElementById("canvas");
+  canvas.addEventListener("webglcontextlost", (e) => {
+    console.error("WebGL context lost: reload the page");
+    e.preventDefault();
+  });
+  for (const type of ["touchmove", "gesturestart", "dblclick"])
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+
+  window.Module = {
+    arguments: args,
+    canvas: canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    preRun: [
+      () => {
+        FS.mkdir("/appdata");
+        FS.mount(IDBFS, {}, "/appdata");
+        Module.addRunDependency("appdata");
+        FS.syncfs(true, (err) => {
+          if (err) console.error("IndexedDB: the app data folder could not be loaded: " + err);
+          Module.removeRunDependency("appdata");
+        });
+      },
+    ],
+    // Emscripten reports the data download as "Downloading data... (loaded/total)".
+    setStatus: (text) => {
+      const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
+      if (m) fill.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + "%";
+      if (text === "") {
+        fill.style.width = "100%";
+        loading.style.display = "none";
+      }
+    },
+    onRuntimeInitialized: () => {
+      loading.style.display = "none";
+      // The canvas follows the page's size from the first frame on.
+      setTimeout(() => window.dispatchEvent(new Event("resize")), 0);
+    },
+  };
+  // A hidden page may never draw another frame: the record is saved right away.
+  const hidden = () => {
+    if (Module.calledRun && Module._tiltwise_page_hidden) Module._tiltwise_page_hidden();
+  };
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") hidden();
+  });
+  window.addEventListener("pagehide", hidden);
+
+  // The tilt: the latest real reading of each kind (desktop browsers send empty events or none).
+  const motion = { orientation: null, gravity: null };
+  window.Module.tiltwiseMotion = motion;
+  window.addEventListener("deviceorientation", (e) => {
+    if (e.beta !== null && e.gamma !== null) motion.orientation = { beta: e.beta, gamma: e.gamma };
+  });
+  window.addEventListener("devicemotion", (e) => {
+    const g = e.accelerationIncludingGravity;
+    if (g && g.x !== null && g.y !== null && g.z !== null) motion.gravity = { x: g.x, y: g.y, z: g.z };
+  });
+  // iOS asks the player before a page may read the sensors, and only from a tap.
+  const askForMotion = () => {
+    document.removeEventListener("touchend", askForMotion, true);
+    document.removeEventListener("click", askForMotion, true);
+    for (const Kind of [window.DeviceOrientationEvent, window.DeviceMotionEvent]) {
+      if (Kind && typeof Kind.requestPermission === "function")
+        Kind.requestPermission().catch((err) => console.warn("Motion sensors: " + err));
+    }
+  };
+  document.addEventListener("touchend", askForMotion, true);
+  document.addEventListener("click", askForMotion, true);
+  status.textContent = "Tiltwise";
+})();
