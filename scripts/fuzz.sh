@@ -11,6 +11,7 @@ seconds=${1:-60}
 shift || true
 
 scripts/setup.sh
+. scripts/compiler-cache.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 

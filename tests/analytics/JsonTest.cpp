@@ -15,14 +15,14 @@ struct Level {
 };
 std::ostream& operator<<(std::ostream& o, const Level& l) { return o << "Level " << l.id; }
 
-struct Case {
+struct SerializeCase {
     const char* what;
     JsonValue value;
     std::string json;
 };
 
 TEST(JsonSerializeTest, WritesEachKindOfValue) {
-    const std::vector<Case> cases = {
+    const std::vector<SerializeCase> cases = {
         {"absent", JsonValue(), "null"},
         {"null pointer", nullptr, "null"},
         {"text", "plain text", "\"plain text\""},
@@ -71,7 +71,7 @@ TEST(JsonSerializeTest, WritesEachKindOfValue) {
         {"nested", JsonMap{{"a", JsonList{JsonMap{{"b", JsonList{}}}}}}, R"({"a":[{"b":[]}]})"},
         {"anything else: its text", Level{3}, "\"Level 3\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Json::Serialize(c.value), c.json) << c.what;
+    for (const SerializeCase& c : cases) EXPECT_EQ(Json::Serialize(c.value), c.json) << c.what;
 }
 
 TEST(JsonSerializeTest, NumbersReadBackExactlyWithTheFewestDigits) {

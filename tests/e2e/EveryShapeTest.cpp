@@ -14,7 +14,7 @@ namespace tw {
 namespace {
 
 // Twenty levels on a slow (sanitised) build take a few seconds.
-constexpr int kSilenceMs = 60000;
+constexpr int kShapeSilenceMs = 60000;
 constexpr int kShippedLevels = 20;
 
 struct ShapeRun {
@@ -33,7 +33,7 @@ ShapeRun checkShape(const std::vector<std::string>& shapeArgs, const test::TempD
                                      "--content-server",
                                      "http://127.0.0.1:" + std::to_string(test::ClosedPort())};
     args.insert(args.end(), shapeArgs.begin(), shapeArgs.end());
-    test::ChildProcess child(args, app.path() + "/child.stderr", kSilenceMs);
+    test::ChildProcess child(args, app.path() + "/child.stderr", kShapeSilenceMs);
     ShapeRun run;
     if (!child.started()) return run;
     for (;;) {

@@ -19,7 +19,7 @@ namespace tw {
 namespace {
 
 // Level 1 takes a few seconds of game time; a windowed run on a software renderer is slower.
-constexpr int kSilenceMs = 60000;
+constexpr int kExitSilenceMs = 60000;
 
 class ExitSaves : public test::EngineFixture {
 protected:
@@ -76,7 +76,7 @@ TEST_F(ExitSaves, AStopSignalAfterAWonLevelLeavesARecordHoldingIt) {
         SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
         std::filesystem::remove_all(app.path() + "/user");
         won.clear();
-        test::ChildProcess child(gameArgs(true), app.path() + "/child.stderr", kSilenceMs);
+        test::ChildProcess child(gameArgs(true), app.path() + "/child.stderr", kExitSilenceMs);
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(readUntil(child, [&](const std::string&) { return !won.empty(); })) << childErrors();
         ASSERT_FALSE(won.empty()) << "the demo ended before its first win\n" << childErrors();
@@ -92,7 +92,7 @@ TEST_F(ExitSaves, AStopSignalAfterAWonLevelLeavesARecordHoldingIt) {
 }
 
 TEST_F(ExitSaves, TheEndOfFramesAfterWonLevelsLeavesARecordHoldingThem) {
-    test::ChildProcess child(gameArgs(true, {"--frames", "4000"}), app.path() + "/child.stderr", kSilenceMs);
+    test::ChildProcess child(gameArgs(true, {"--frames", "4000"}), app.path() + "/child.stderr", kExitSilenceMs);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(readUntil(child, [](const std::string&) { return false; })) << childErrors();
     EXPECT_TRUE(exitedCleanly(child.reap())) << childErrors();
@@ -105,7 +105,7 @@ class ExitSavesGui : public ExitSaves {};
 
 TEST_F(ExitSavesGui, AWindowClosedAfterAWonLevelLeavesARecordHoldingIt) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    test::ChildProcess child(gameArgs(false), app.path() + "/child.stderr", kSilenceMs);
+    test::ChildProcess child(gameArgs(false), app.path() + "/child.stderr", kExitSilenceMs);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(readUntil(child, [&](const std::string&) { return !won.empty(); })) << childErrors();
     ASSERT_FALSE(won.empty()) << "the demo ended before its first win\n" << childErrors();

@@ -84,14 +84,14 @@ struct Stage {
     }
 };
 
-struct Case {
+struct HostileCase {
     const char* name;
     std::function<void(Stage&)> arrange;
     Outcome outcome;
     std::vector<std::string> logs; // each appears in the log
     std::function<void(Stage&)> check;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 bool exists(const std::string& path) {
     std::error_code ec;
@@ -135,8 +135,8 @@ std::string longPath() {
     return name + "m.maze";
 }
 
-const std::vector<Case>& Cases() {
-    static const std::vector<Case> cases = {
+const std::vector<HostileCase>& Cases() {
+    static const std::vector<HostileCase> cases = {
         // The remote boot configuration.
         {"ConfigWithoutEnd",
          [](Stage& s) {
@@ -409,7 +409,7 @@ std::vector<std::string> changes(const std::map<std::string, std::string>& a,
     return out;
 }
 
-class HostileContentTest : public tw::test::WholeGameFixture, public ::testing::WithParamInterface<Case> {
+class HostileContentTest : public tw::test::WholeGameFixture, public ::testing::WithParamInterface<HostileCase> {
 protected:
     void SetUp() override {
         WholeGameFixture::SetUp();
@@ -476,10 +476,10 @@ protected:
 
 // A start takes about 35 MB of heap (under the sanitizers); one body at the default limit can add twice the
 // limit while its buffer grows. An unbounded body (the server streams up to a gigabyte) goes far beyond.
-constexpr size_t kHeapBound = 2 * tw::WebRequest::kDefaultMaxBodyBytes + (size_t{48} << 20);
+constexpr size_t kHostileHeapBound = 2 * tw::WebRequest::kDefaultMaxBodyBytes + (size_t{48} << 20);
 
 TEST_P(HostileContentTest, NothingOutsideTheAppDataChangesAndTheStartEndsAsDesigned) {
-    const Case& c = GetParam();
+    const HostileCase& c = GetParam();
     c.arrange(*stage);
     const auto before = snapshot(stage->root, stage->app);
     for (const auto& p : stage->forbidden) ASSERT_FALSE(exists(p)) << p;
@@ -495,7 +495,7 @@ TEST_P(HostileContentTest, NothingOutsideTheAppDataChangesAndTheStartEndsAsDesig
     for (const auto& line : c.logs) EXPECT_TRUE(log.contains(line)) << "missing log line: " << line;
     if (c.check) c.check(*stage);
     RecordProperty("peak_heap_growth_bytes", std::to_string(peak - baseline));
-    EXPECT_LT(peak - baseline, kHeapBound) << "peak heap growth " << (peak - baseline);
+    EXPECT_LT(peak - baseline, kHostileHeapBound) << "peak heap growth " << (peak - baseline);
 
     // The run ends: the server stops, and no request is left open.
     server.stop();
@@ -508,6 +508,8 @@ TEST_P(HostileContentTest, NothingOutsideTheAppDataChangesAndTheStartEndsAsDesig
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileContentTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 } // namespace

@@ -74,7 +74,7 @@ protected:
 
 // After the warm-up round, the heap may move by allocator noise only; a leak of one level's maze, a texture or
 // a log of every call would pass this within a round or two.
-constexpr size_t kHeapBound = size_t{512} << 10;
+constexpr size_t kSoakHeapBound = size_t{512} << 10;
 
 TEST_F(SoakTest, TwoHundredLevelsInARowKeepTheHeapAndTheObjectCountsFlat) {
     globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
@@ -116,7 +116,7 @@ TEST_F(SoakTest, TwoHundredLevelsInARowKeepTheHeapAndTheObjectCountsFlat) {
     const Sample& warm = samples[1];
     for (size_t k = 2; k < samples.size(); ++k) {
         EXPECT_EQ(samples[k].counts(), warm.counts()) << "round " << k + 1;
-        EXPECT_LT(samples[k].heap, warm.heap + kHeapBound) << "round " << k + 1;
+        EXPECT_LT(samples[k].heap, warm.heap + kSoakHeapBound) << "round " << k + 1;
     }
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kLevels = 10000;
+constexpr int kLevelCount = 10000;
 
 class ThousandsOfLevelsTest : public tw::test::WholeGameFixture {
 protected:
@@ -33,7 +33,7 @@ protected:
         fs::copy(TILTWISE_CONTENT_SOURCE, content, fs::copy_options::recursive);
         // Level 1 is the smallest maze; every level past the repository's own is a copy of it.
         const std::string smallest = *tw::files::ReadText((content / "levels/01.txt").string());
-        for (int id = 1; id <= kLevels; ++id) {
+        for (int id = 1; id <= kLevelCount; ++id) {
             char name[32];
             std::snprintf(name, sizeof name, "levels/%02d.txt", id);
             if (!fs::exists(content / name)) tw::test::WriteFile((content / name).string(), smallest);
@@ -55,12 +55,12 @@ TEST_F(ThousandsOfLevelsTest, TheGameStartsShowsTheWholeMapOpensTheLastLevelAndP
     tw::SceneManager::LoadScene(0);
     ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000))
         << "the start did not reach the home screen";
-    EXPECT_EQ(LevelCFG::MaxId, kLevels);
-    ASSERT_EQ(LevelCFG::LISTS.size(), size_t{kLevels});
+    EXPECT_EQ(LevelCFG::MaxId, kLevelCount);
+    ASSERT_EQ(LevelCFG::LISTS.size(), size_t{kLevelCount});
 
     // Every level but the last won with a star: the last one is open.
-    UserManager::inst->userData().lv = kLevels;
-    UserManager::inst->userData().levelpass = std::vector<int>(kLevels - 1, 1);
+    UserManager::inst->userData().lv = kLevelCount;
+    UserManager::inst->userData().levelpass = std::vector<int>(kLevelCount - 1, 1);
     UIMap::inst->Show();
     step();
     MapGridAdapter& grid = *UIMap::inst->adapter;
@@ -68,15 +68,15 @@ TEST_F(ThousandsOfLevelsTest, TheGameStartsShowsTheWholeMapOpensTheLastLevelAndP
     step();
     UIMapOne* last = nullptr;
     for (tw::GridCellHolder* c : grid.visibleCells())
-        if (auto* one = c->root->GetComponent<UIMapOne>(); one && one->idx == kLevels) last = one;
-    ASSERT_NE(last, nullptr) << "the end of the map does not show level " << kLevels;
+        if (auto* one = c->root->GetComponent<UIMapOne>(); one && one->idx == kLevelCount) last = one;
+    ASSERT_NE(last, nullptr) << "the end of the map does not show level " << kLevelCount;
 
     last->btnLevel->Press();
     EXPECT_FALSE(UIMap::inst->shown());
-    EXPECT_EQ(GameManager::inst->lastlv, kLevels);
+    EXPECT_EQ(GameManager::inst->lastlv, kLevelCount);
     ASSERT_TRUE(GameManager::inst->xml);
-    EXPECT_EQ(GameManager::inst->xml->id, kLevels);
-    const std::string model = "maze_" + std::to_string(kLevels);
+    EXPECT_EQ(GameManager::inst->xml->id, kLevelCount);
+    const std::string model = "maze_" + std::to_string(kLevelCount);
     ASSERT_TRUE(runUntil(
         [&] {
             return GameManager::inst->mapRoot && GameManager::inst->mapRoot->name().find(model) != std::string::npos;
@@ -88,7 +88,7 @@ TEST_F(ThousandsOfLevelsTest, TheGameStartsShowsTheWholeMapOpensTheLastLevelAndP
 
     // The game process on the same data, its autopilot at the wheel.
     tw::test::TempDir childData;
-    tw::test::ChildProcess child({TILTWISE_GAME, "--headless", "--autoplay", "--level", std::to_string(kLevels),
+    tw::test::ChildProcess child({TILTWISE_GAME, "--headless", "--autoplay", "--level", std::to_string(kLevelCount),
                                   "--frames", "3000", "--packaged-data", packaged(), "--app-data", childData.path(),
                                   "--content-server", offline()},
                                  childData.path() + "/child.stderr", 60000);

@@ -12,7 +12,7 @@
 namespace tw {
 namespace {
 
-std::vector<std::string>* trace = nullptr;
+std::vector<std::string>* phaseTrace = nullptr;
 
 class Actor : public Component {
 public:
@@ -20,9 +20,9 @@ public:
     std::string tag;
     // Runs once, at the actor's next Update.
     std::function<void()> onUpdate;
-    void Start() override { trace->push_back(tag + ".Start"); }
+    void Start() override { phaseTrace->push_back(tag + ".Start"); }
     void Update() override {
-        trace->push_back(tag + ".Update");
+        phaseTrace->push_back(tag + ".Update");
         if (auto f = std::move(onUpdate)) f();
     }
 };
@@ -32,14 +32,14 @@ class Still : public Component {};
 
 class LateOnly : public Component {
 public:
-    void LateUpdate() override { trace->push_back("late"); }
+    void LateUpdate() override { phaseTrace->push_back("late"); }
 };
 
 class PhaseListTest : public test::EngineFixture {
 public: // the case tables below reach into the fixture
     void SetUp() override {
         EngineFixture::SetUp();
-        trace = &calls;
+        phaseTrace = &calls;
         for (const char* tag : {"a", "b", "c"}) actors.push_back(GameObject::Create(tag)->AddComponent<Actor>(tag));
         step();
         calls.clear();
