@@ -145,10 +145,11 @@ struct GlRenderer::State {
 
     GLuint emptyVao = 0;
     GLuint white = 0;
-    Target frame;         // what everything draws into (multisampled)
-    Target resolved;      // the multisampled frame, resolved, for read-back and the window (none without samples)
-    Target cameraPicture; // a camera with post effects draws here first
-    Target scene;         // what the cameras draw at a render scale below 1, stretched onto the frame
+    Target frame;               // what everything draws into: the window's own framebuffer (fbo 0) unless multisampled
+    bool frameIsWindow = false; // single-sampled and shown: no copy of a whole frame into the window
+    Target resolved;            // the multisampled frame, resolved, for read-back and the window (none without samples)
+    Target cameraPicture;       // a camera with post effects draws here first
+    Target scene;               // what the cameras draw at a render scale below 1, stretched onto the frame
     std::unique_ptr<RenderTexture> frameImage; // where the cameras' pictures end: the scene or the frame
     std::optional<RenderScale> scale;          // none with multisampling: the scene is the frame
     bool sceneStretched = true;
@@ -254,12 +255,18 @@ struct GlRenderer::State {
     }
 
     void ensureFrame(int w, int h) {
-        if (frame.fbo && frame.width == w && frame.height == h) return;
-        frame.makeDrawTarget(w, h, settings.msaaSamples);
-        if (settings.msaaSamples > 0) resolved.makeTextureTarget(w, h);
-        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("The frame's framebuffer is incomplete: " + std::to_string(status));
+        if ((frame.fbo || frameIsWindow) && frame.width == w && frame.height == h) return;
+        if (frameIsWindow) {
+            frame.release();
+            frame.width = w;
+            frame.height = h;
+        } else {
+            frame.makeDrawTarget(w, h, settings.msaaSamples);
+            if (settings.msaaSamples > 0) resolved.makeTextureTarget(w, h);
+            GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+            if (status != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("The frame's framebuffer is incomplete: " + std::to_string(status));
+        }
         ensureScene();
     }
 
@@ -335,12 +342,14 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     s.settings.msaaSamples = std::clamp(s.settings.msaaSamples, 0, static_cast<int>(maxSamples));
     s.settings.shadowMapSize = std::clamp(s.settings.shadowMapSize, 256, 4096);
     s.settings.shadowFilterTaps = s.settings.shadowFilterTaps <= 4 ? 4 : 16;
+    // A hidden window's own pixels are not kept on every driver, so read-back needs a framebuffer of ours.
+    s.frameIsWindow = s.settings.msaaSamples == 0 && !window.hidden();
     if (s.settings.msaaSamples == 0 && (s.settings.renderScale < 1.f || s.settings.lowestRenderScale < 1.f))
         s.scale.emplace(s.settings.renderScale, s.settings.lowestRenderScale, s.settings.frameBudgetSeconds);
 
     s.build(s.mesh, "mesh", glsl::kMeshVertex, glsl::kMeshFragment);
     s.build(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
-    s.build(s.sky, "sky", glsl::kFullscreenVertex, glsl::kSkyFragment);
+    s.build(s.sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
     s.build(s.copy, "copy", glsl::kFullscreenVertex, glsl::kCopyFragment);
     s.build(s.halo, "halo", glsl::kHaloVertex, glsl::kHaloFragment);
     s.build(s.quad, "overlay quad", glsl::kQuadVertex, glsl::kQuadFragment);
@@ -451,14 +460,16 @@ void GlRenderer::beginFrame() {
         setSize(w, h, s.window.dpi());
         Screen::SetSafeInsets(s.window.safeInsets());
     }
-    // Until a camera clears it, the frame is black (no camera: a black screen, not last frame's picture).
-    glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
-    glViewport(0, 0, w, h);
+    // Until a camera clears it, the frame is black (no camera: a black screen, not last frame's picture). A
+    // scene at a lower scale is stretched over the whole frame, so only the scene needs it.
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (s.scene.fbo) {
+    if (!s.scene.fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+        glViewport(0, 0, w, h);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
         glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
         glViewport(0, 0, s.scene.width, s.scene.height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -575,23 +586,7 @@ void GlRenderer::renderCamera(Camera& camera) {
                      camera.backgroundColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case CameraClearFlags::Skybox: {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        s.sky.use();
-        s.sky.set("uInvViewProj", glm::inverse(viewProj));
-        s.sky.set("uZenith", camera.sky.zenith);
-        s.sky.set("uHorizon", camera.sky.horizon);
-        s.sky.set("uGround", camera.sky.ground);
-        Light* sun = lights.empty() ? nullptr : lights.front();
-        s.sky.set("uSunDir", sun ? -sun->direction() : glm::vec3(0, 1, 0));
-        s.sky.set("uSunColor", sun ? sun->color * sun->intensity : glm::vec3(0.f));
-        s.sky.set("uSunGlow", sun ? camera.sky.sunGlow : 0.f);
-        s.drawGenerated(GL_TRIANGLES, 3);
-        break;
-    }
+    case CameraClearFlags::Skybox: // the sky is drawn behind the opaque meshes, once they are in
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
     }
@@ -681,6 +676,23 @@ void GlRenderer::renderCamera(Camera& camera) {
     glDepthMask(GL_TRUE);
     for (auto& item : opaque) draw(item.renderer);
 
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        s.sky.use();
+        s.sky.set("uInvViewProj", glm::inverse(viewProj));
+        s.sky.set("uZenith", camera.sky.zenith);
+        s.sky.set("uHorizon", camera.sky.horizon);
+        s.sky.set("uGround", camera.sky.ground);
+        Light* sun = lights.empty() ? nullptr : lights.front();
+        s.sky.set("uSunDir", sun ? -sun->direction() : glm::vec3(0, 1, 0));
+        s.sky.set("uSunColor", sun ? sun->color * sun->intensity : glm::vec3(0.f));
+        s.sky.set("uSunGlow", sun ? camera.sky.sunGlow : 0.f);
+        s.drawGenerated(GL_TRIANGLES, 3);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        p.use();
+    }
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -844,12 +856,14 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
 void GlRenderer::present() {
     State& s = *s_;
     s.stretchScene();
-    // A single-sampled frame goes to the window as it is; a multisampled one is resolved first.
-    if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.frame.width, s.frame.height, 0, 0, s.window.drawableWidth(), s.window.drawableHeight(),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // A frame of our own goes to the window as it is; a multisampled one is resolved first.
+    if (!s.frameIsWindow) {
+        if (s.frame.samples > 0) copyColor(s.frame.fbo, s.resolved.fbo, s.frame.width, s.frame.height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.samples > 0 ? s.resolved.fbo : s.frame.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.frame.width, s.frame.height, 0, 0, s.window.drawableWidth(),
+                          s.window.drawableHeight(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (appliedQuality_ != QualitySettings::revision()) {
         appliedQuality_ = QualitySettings::revision();

@@ -163,14 +163,19 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-const char* const kFullscreenVertex = R"(
-out vec2 uv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    uv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
+// A triangle over the viewport at depth `z` in clip space.
+#define TW_FULLSCREEN_VERTEX(z)                                                                                        \
+    "out vec2 uv;\n"                                                                                                   \
+    "void main() {\n"                                                                                                  \
+    "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"                                      \
+    "    uv = p;\n"                                                                                                    \
+    "    gl_Position = vec4(p * 2.0 - 1.0, " z ", 1.0);\n"                                                             \
+    "}\n"
+
+const char* const kFullscreenVertex = TW_FULLSCREEN_VERTEX("0.0");
+
+// On the far plane: drawn after the opaque meshes, only the pixels they left are shaded.
+const char* const kSkyVertex = TW_FULLSCREEN_VERTEX("1.0");
 
 const char* const kSkyFragment = R"(
 in vec2 uv;

@@ -13,6 +13,7 @@ extern const char* const kMeshFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kFullscreenVertex; // a triangle over the viewport, `uv` 0..1
+extern const char* const kSkyVertex;        // the same triangle on the far plane
 extern const char* const kSkyFragment;
 extern const char* const kCopyFragment;
 extern const char* const kEffectPrelude; // declarations in front of a post effect's body

@@ -81,6 +81,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     window->context_ = context;
     window->windowId_ = SDL_GetWindowID(sdlWindow);
     window->gles_ = settings.gles;
+    window->hidden_ = settings.hidden;
     window->logicalInsets_ = settings.safeInsets;
     if (const GLubyte* name = glGetString(GL_RENDERER)) window->rendererName_ = reinterpret_cast<const char*>(name);
     float ddpi = 0.f;

@@ -56,6 +56,7 @@ public:
     // Of the display the window is on, in Hz; 0 when the display does not say.
     int refreshRate() const;
     bool isGles() const { return gles_; }
+    bool hidden() const { return hidden_; }
     // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     const std::string& glRendererName() const { return rendererName_; }
     // Mesa's llvmpipe/softpipe and other CPU rasterisers: leave expensive filtering off.
@@ -89,6 +90,7 @@ private:
     float dpi_ = 96.f;
     ScreenInsets logicalInsets_;
     bool gles_ = false;
+    bool hidden_ = false;
     std::string rendererName_;
     static inline Window* main_ = nullptr;
     static inline bool pumpAttached_ = false;

@@ -47,7 +47,8 @@ void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style
     ImVec2 lo(rect.x, rect.y), hi(rect.x + rect.width, rect.y + rect.height);
     if (style.normal.background && layer.attached()) {
         auto id = static_cast<intptr_t>(UIRendererGL::EnsureTexture(*style.normal.background));
-        dl->AddImage(reinterpret_cast<ImTextureID>(id), lo, hi);
+        // The GL copy keeps the bottom row first.
+        dl->AddImage(reinterpret_cast<ImTextureID>(id), lo, hi, ImVec2(0, 1), ImVec2(1, 0));
     }
     ImFont* font = ImGui::GetFont();
     float size = style.fontSize > 0 ? static_cast<float>(style.fontSize) : font->FontSize;

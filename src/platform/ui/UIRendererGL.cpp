@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlTextures.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
 
@@ -27,7 +28,8 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vClip;
 void main() {
-    vUv = aUv;
+    // Uvs count v from the top row; GL copies keep the bottom row first.
+    vUv = vec2(aUv.x, 1.0 - aUv.y);
     vColor = aColor;
     vClip = aClip;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
@@ -46,20 +48,6 @@ void main() {
     fragColor = texture(uTex, vUv) * vColor;
 }
 )";
-
-struct Uploaded {
-    Texture* texture;
-    std::weak_ptr<ObjectLife> life;
-};
-std::vector<Uploaded>& uploaded() {
-    static std::vector<Uploaded> list;
-    return list;
-}
-
-void releaseHandle(uint32_t handle) {
-    GLuint h = handle;
-    glDeleteTextures(1, &h);
-}
 
 } // namespace
 
@@ -102,60 +90,30 @@ bool UIRendererGL::Init(bool gles) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, clip)));
     glBindVertexArray(0);
-    if (!Texture::gpuRelease) Texture::gpuRelease = releaseHandle;
+    // Drawn beside the GL renderer, the UI shares its copies of textures; alone (tools, tests) it keeps its own.
+    ownsTextureContext_ = Texture::currentGpuContext == 0;
+    if (ownsTextureContext_) gl::BeginTextureContext(1.f);
     return true;
 }
 
 void UIRendererGL::Shutdown() {
     if (!program_) return;
-    ReleaseTextures();
     GLuint vao = vao_, vbo = vbo_, ibo = ibo_;
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     program_.reset();
     vao_ = vbo_ = ibo_ = 0;
-    if (Texture::gpuRelease == releaseHandle) Texture::gpuRelease = nullptr;
+    if (ownsTextureContext_) gl::EndTextureContext();
+    ownsTextureContext_ = false;
 }
 
 uint32_t UIRendererGL::EnsureTexture(Texture& t) {
-    if (t.gpuHandle && t.gpuRevision == t.revision()) return t.gpuHandle;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    bool fresh = t.gpuHandle == 0;
-    if (fresh) {
-        GLuint h = 0;
-        glGenTextures(1, &h);
-        t.gpuHandle = h;
-        uploaded().push_back({&t, t.life()});
-    }
-    glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Texture rows are kept top row first; uvs count v from the top to match.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
-    GLint mag = t.linearFilter() ? GL_LINEAR : GL_NEAREST;
-    GLint min = t.mipmaps() ? GL_LINEAR_MIPMAP_LINEAR : mag;
-    if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.gpuRevision = t.revision();
-    t.releaseDecodedPixels();
+    const uint32_t name = gl::UploadTexture(t);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    return t.gpuHandle;
-}
-
-void UIRendererGL::ReleaseTextures() {
-    for (auto& u : uploaded()) {
-        auto life = u.life.lock();
-        if (!life || !life->alive || !u.texture->gpuHandle) continue;
-        GLuint h = u.texture->gpuHandle;
-        glDeleteTextures(1, &h);
-        u.texture->gpuHandle = 0;
-        u.texture->gpuRevision = 0;
-    }
-    uploaded().clear();
+    return name;
 }
 
 void UIRendererGL::Draw(const UIDrawList& list, int widthPx, int heightPx) {

@@ -3,6 +3,7 @@
 #include "UITestSupport.h"
 
 #include "platform/io/Files.h"
+#include "platform/render/GlTextures.h"
 #include "platform/ui/GUI.h"
 #include "platform/ui/GridScrollView.h"
 #include "platform/ui/Image.h"
@@ -251,6 +252,36 @@ TEST_F(UIRendererGui, TheSampleScreenIsDrawnCrispInPortraitAndLandscape) {
         int red = count(rows, w, h, {20, static_cast<float>(h - 55), 400, 50}, Color::Red(), 0.1f);
         EXPECT_GT(red, 100);
     }
+}
+
+// A texture the 3D renderer has already copied to the GPU is drawn by the UI from that same copy, the right
+// way up: one copy per texture, whichever drew it first.
+TEST_F(UIRendererGui, ATextureTheSceneUploadedFirstIsTheRightWayUpInTheUI) {
+    GameObject* ui = make(R"({"name": "Picture", "components": [
+        {"type": "Canvas", "referenceResolution": [64, 128]}, {"type": "RectTransform"}],
+      "children": [{"name": "Image", "components": [{"type": "RectTransform", "anchors": "stretch"},
+          {"type": "RawImage", "raycastTarget": false}]}]})");
+    // Top half red, bottom half blue.
+    auto picture = std::make_shared<Texture>(4, 8);
+    auto& px = picture->mutablePixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &px[(y * 4 + x) * 4];
+            p[0] = y < 4 ? 255 : 0;
+            p[1] = 0;
+            p[2] = y < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    picture->setLinearFilter(false);
+    ui->Find("Image")->GetComponent<RawImage>()->texture = picture;
+    const uint32_t sceneCopy = gl::UploadTexture(*picture);
+    ASSERT_NE(sceneCopy, 0u);
+
+    const int w = 64, h = 128;
+    auto rows = shoot(w, h, "scene-uploaded-first.png");
+    expectColour(at(rows, w, h, {32, 120}), Color::Red());
+    expectColour(at(rows, w, h, {32, 8}), Color(0, 0, 1));
+    EXPECT_EQ(UIRendererGL::EnsureTexture(*picture), sceneCopy);
 }
 
 } // namespace
