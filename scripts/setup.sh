@@ -14,7 +14,7 @@ packages=(
   default-jdk-headless
   xvfb xauth mesa-utils libgl1-mesa-dri libx11-dev
   fonts-dejavu-core fonts-noto-core fonts-lato fonts-wqy-microhei librsvg2-bin sox
-  emscripten chromium dpkg-dev
+  emscripten chromium dpkg-dev ccache
 )
 
 missing=()
