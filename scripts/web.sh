@@ -292,7 +292,11 @@ cmake --build --preset "$native" -j "$jobs" --target packaged_data
 export TILTWISE_WEB_PREFIX=$prefix TILTWISE_WEB_PACKAGED=$root/build/$native/packaged
 # The preset names emscripten's toolchain file itself. ccache makes a rebuild of unchanged sources cheap.
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The sources that use the precompiled headers are cached too.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+fi
 cmake --preset web "${launcher[@]}" >/dev/null
 cmake --build --preset web -j "$jobs" --target tiltwise web_page
 site=$root/build/web/site

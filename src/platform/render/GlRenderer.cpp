@@ -449,8 +449,9 @@ void GlRenderer::beginFrame() {
     if (w != width() || h != height()) {
         s.ensureFrame(w, h);
         setSize(w, h, s.window.dpi());
-        Screen::SetSafeInsets(s.window.safeInsets());
     }
+    // A phone's browser may move its bars without changing the page's size.
+    Screen::SetSafeInsets(s.window.safeInsets());
     // Until a camera clears it, the frame is black (no camera: a black screen, not last frame's picture).
     glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
     glViewport(0, 0, w, h);
