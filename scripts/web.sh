@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what is missing (scripts/setup.sh: Debian's emscripten and Chromium among it),
-# builds the compiled libraries from Debian's source packages with emcmake into a cache outside the tree (one
-# build per package version, reused by later runs), builds the site into build/web/site/ and serves it on loopback.
+# compiles the libraries from Debian's source packages with emscripten into a cache outside the tree (one build
+# per package version, reused by later runs; TILTWISE_WEB_CACHE moves it), builds the site into build/web/site/
+# and serves it on loopback.
 #   scripts/web.sh          set up, build, serve (prints the address)
 #   scripts/web.sh build    set up and build only
 #   scripts/web.sh deps     set up and build the libraries only
