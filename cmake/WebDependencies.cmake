@@ -1,6 +1,10 @@
 # The libraries of the browser build: the compiled ones from the prefix that scripts/web.sh fills from Debian's
 # source packages (TILTWISE_WEB_PREFIX), the header-only ones from the build machine's Debian packages, and
 # emscripten's own OpenAL, GL ES and fetch. Each gets the target name the desktop build uses.
+# ccache takes a precompiled header only without its timestamp (and with the sloppiness scripts/web.sh sets).
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  add_compile_options(-Xclang -fno-pch-timestamp)
+endif()
 set(TILTWISE_WEB_PREFIX "" CACHE PATH "Libraries built with emcmake (scripts/web.sh)")
 if(NOT EXISTS ${TILTWISE_WEB_PREFIX}/lib/libSDL2.a)
   message(FATAL_ERROR "TILTWISE_WEB_PREFIX does not hold the web libraries; run scripts/web.sh")

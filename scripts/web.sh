@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what is missing (scripts/setup.sh: Debian's emscripten and Chromium among it),
-# builds the compiled libraries from Debian's source packages with emcmake into a cache outside the tree (one
-# build per package version, reused by later runs), builds the site into build/web/site/ and serves it on loopback.
+# compiles the libraries from Debian's source packages with emscripten into a cache outside the tree (one build
+# per package version, reused by later runs; TILTWISE_WEB_CACHE moves it), builds the site into build/web/site/
+# and serves it on loopback.
 #   scripts/web.sh          set up, build, serve (prints the address)
 #   scripts/web.sh build    set up and build only
 #   scripts/web.sh deps     set up and build the libraries only
@@ -98,121 +99,174 @@ with_package() {
   exit 1
 }
 
-# CMake reads type sizes and byte order out of test programs: as emscripten's .js they hide those strings, as
-# plain .wasm they keep them.
-cmake_rules=$cache/try-compile-rules.cmake
-printf 'set(CMAKE_EXECUTABLE_SUFFIX ".wasm")\n' >"$cmake_rules"
+# The libraries' own configure steps are mostly checks whose answers emscripten fixes in advance, run one
+# after another: each library is compiled here from its sources with those answers, in parallel, through ccache
+# when the machine has it. emcc starts Python for every file only to run clang with its flags: clang runs
+# straight with those flags (the same objects).
+cc="$(em-config LLVM_ROOT)/clang $(emcc --cflags $libflags)"
+command -v ccache >/dev/null && cc="ccache $cc"
 
-cmake_lib() {
-  local src=$1
-  shift
-  emcmake cmake "$src" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$libflags" \
-    -DCMAKE_CXX_FLAGS_RELEASE="$libflags" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_USER_MAKE_RULES_OVERRIDE="$cmake_rules" -DBUILD_SHARED_LIBS=OFF \
-    "$@" >/dev/null
+# Compiles sources (relative to the source tree, or absolute) in parallel into one archive in the prefix's lib folder.
+#   compile_library NAME SRC "FLAGS" FILE...
+compile_library() {
+  local name=$1 src=$2 flags=$3 f obj objs=""
+  shift 3
+  {
+    printf 'rule cc\n  command = %s $flags -c $in -o $out\n' "$cc"
+    printf 'rule ar\n  command = rm -f $out && emar rcs $out $in\n'
+    for f; do
+      obj=obj/${f//\//_}.o
+      [ "${f#/}" = "$f" ] && f=$src/$f
+      printf 'build %s: cc %s\n  flags = %s\n' "$obj" "$f" "$libflags $flags"
+      objs+=" $obj"
+    done
+    printf 'build lib%s.a: ar%s\n' "$name" "$objs"
+  } >"$name.ninja"
+  ninja -f "$name.ninja" -j "$jobs"
+  cp "lib$name.a" "$prefix/lib/"
 }
 
-# zlib's build wants Windows resources that Debian's source leaves out: its sources, compiled as they are.
+# zlib's build wants Windows resources that Debian's source leaves out.
 build_zlib() {
-  local f objs=()
   cp "$1/zconf.h.in" zconf.h
-  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees \
-    uncompr zutil; do
-    emcc $libflags -DHAVE_UNISTD_H -DHAVE_STDARG_H -I. -I"$1" -c "$1/$f.c" -o "$f.o"
-    objs+=("$f.o")
-  done
-  emar rcs libz.a "${objs[@]}"
-  cp libz.a "$prefix/lib/"
+  compile_library z "$1" "-DHAVE_UNISTD_H -DHAVE_STDARG_H -I$PWD -I$1" \
+    adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c inflate.c infback.c inftrees.c \
+    inffast.c trees.c uncompr.c zutil.c
   cp zconf.h "$1/zlib.h" "$prefix/include/"
 }
 
 build_xz() {
-  # Its Ninja files clash with the links of the xz tool, which is not built here.
-  cmake_lib "$1" -G "Unix Makefiles"
-  cmake --build . -j "$jobs" --target liblzma
-  cp liblzma.a "$prefix/lib/"
+  local d defs="-D_GNU_SOURCE -DHAVE_STDBOOL_H -DHAVE__BOOL -DHAVE_STDINT_H -DHAVE_INTTYPES_H -DHAVE_VISIBILITY=0"
+  defs+=" -DHAVE_CHECK_CRC32 -DHAVE_CHECK_CRC64 -DHAVE_CHECK_SHA256 -DHAVE_DECODERS -DHAVE_ENCODERS"
+  for d in ARM ARM64 ARMTHUMB DELTA IA64 LZMA1 LZMA2 POWERPC SPARC X86; do
+    defs+=" -DHAVE_DECODER_$d -DHAVE_ENCODER_$d"
+  done
+  defs+=" -DHAVE_LZIP_DECODER -DHAVE_MF_BT2 -DHAVE_MF_BT3 -DHAVE_MF_BT4 -DHAVE_MF_HC3 -DHAVE_MF_HC4"
+  defs+=" -DHAVE_CLOCK_GETTIME -DHAVE_CLOCK_MONOTONIC -DHAVE_PTHREAD_CONDATTR_SETCLOCK -DMYTHREAD_POSIX"
+  defs+=" -DHAVE___BUILTIN_ASSUME_ALIGNED -DHAVE___BUILTIN_BSWAPXX -DHAVE_FUNC_ATTRIBUTE_CONSTRUCTOR"
+  defs+=" -DTUKLIB_CPUCORES_SYSCONF -DTUKLIB_PHYSMEM_SYSCONF -DTUKLIB_SYMBOL_PREFIX=lzma_"
+  defs+=" -DTUKLIB_FAST_UNALIGNED_ACCESS"
+  for d in api common check lz rangecoder lzma delta simple; do
+    defs+=" -I$1/src/liblzma/$d"
+  done
+  defs+=" -I$1/src/common"
+  compile_library lzma "$1" "$defs" src/common/tuklib_cpucores.c src/common/tuklib_physmem.c \
+    $(cd "$1" && ls src/liblzma/{check,common,delta,lz,lzma,rangecoder,simple}/*.c | grep -Ev '_tablegen\.c|_small\.c|microlzma')
   cp -r "$1/src/liblzma/api/lzma.h" "$1/src/liblzma/api/lzma" "$prefix/include/"
 }
 
+# libzip's configure writes its two headers and its error strings (from zip.h's comments).
 build_libzip() {
-  cmake_lib "$1" -G Ninja -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF \
-    -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
-    -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 \
-    -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 -DZLIB_INCLUDE_DIR="$prefix/include" \
-    -DZLIB_LIBRARY="$prefix/lib/libz.a"
-  cmake --build . -j "$jobs" --target zip
-  cp lib/libzip.a "$prefix/lib/"
+  local ver d
+  ver=$(awk '/^project\(libzip/{getline; print $2; exit}' "$1/CMakeLists.txt")
+  {
+    sed -e 's/@CMAKE_PROJECT_NAME@/libzip/;s/@CMAKE_PROJECT_VERSION@/'"$ver"'/' \
+      -e 's/^#cmakedefine SIZEOF_OFF_T .*/#define SIZEOF_OFF_T 8/;s/^#cmakedefine SIZEOF_SIZE_T .*/#define SIZEOF_SIZE_T 4/' \
+      $(for d in FILENO FSEEKO FTELLO LOCALTIME_R NULLABLE SNPRINTF STRCASECMP STRDUP STRTOLL STRTOULL STDBOOL_H \
+        STRINGS_H UNISTD_H; do printf -- '-e s/^#cmakedefine\\(.HAVE_%s\\)$/#define\\1/ ' "$d"; done) \
+      -e 's|^#cmakedefine \(.*\)|/* #undef \1 */|' "$1/cmake-config.h.in"
+  } >config.h
+  sed -e "s/\${libzip_VERSION}/$ver/;s/\${libzip_VERSION_MAJOR}/${ver%%.*}/" \
+    -e "s/\${libzip_VERSION_MINOR}/$(echo "$ver" | cut -d. -f2)/;s/\${libzip_VERSION_PATCH}/${ver##*.}/" \
+    -e 's/^#cmakedefine ZIP_STATIC/#define ZIP_STATIC/;s/\${ZIP_NULLABLE_DEFINES}//' \
+    -e 's/\${LIBZIP_TYPES_INCLUDE}/#include <inttypes.h>/;s/\${ZIP_\(U*INT[0-9]*_T\)}/\L\1/' \
+    "$1/cmake-zipconf.h.in" >zipconf.h
+  awk 'BEGIN { print "#include \"zipint.h\"\n\nconst char * const _zip_err_str[] = {" }
+    /^#define ZIP_ER_[A-Z_]+ [0-9]+[ \t]+\/\* [NSZ] / {
+      text = $0; sub(/.*\/\* [NSZ] /, "", text); sub(/ *\*\/.*/, "", text)
+      kind = $0; sub(/.*\/\* /, "", kind); kind = substr(kind, 1, 1)
+      print "    \"" text "\","; types = types "    " kind ",\n"
+    }
+    END { printf "};\n\nconst int _zip_nerr_str = sizeof(_zip_err_str) / sizeof(_zip_err_str[0]);\n\n"
+      printf "#define N ZIP_ET_NONE\n#define S ZIP_ET_SYS\n#define Z ZIP_ET_ZLIB\n\n"
+      printf "const int _zip_err_type[] = {\n%s};\n", types }' "$1/lib/zip.h" >zip_err_str.c
+  compile_library zip "$1" "-I$1/lib -I$PWD -I$prefix/include" "$PWD/zip_err_str.c" \
+    $(cd "$1" && ls lib/zip_*.c | grep -Ev 'win32|windows|_uwp|crypto_|winzip_aes|source_winzip|bzip2|_xz|zstd')
   cp "$1/lib/zip.h" zipconf.h "$prefix/include/"
 }
 
 build_freetype() {
-  # FreeType's own copy of zlib would clash with the one libzip links.
-  cmake_lib "$1" -G Ninja -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" \
-    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON
-  cmake --build . -j "$jobs" --target freetype
-  cp libfreetype.a "$prefix/lib/"
+  mkdir -p include/freetype/config
+  # The system's zlib: FreeType's own copy would clash with the one libzip links.
+  sed 's|^/\* #define FT_CONFIG_OPTION_SYSTEM_ZLIB \*/|#define FT_CONFIG_OPTION_SYSTEM_ZLIB|' \
+    "$1/include/freetype/config/ftoption.h" >include/freetype/config/ftoption.h
+  sed 's/^#undef HAVE_UNISTD_H/#define HAVE_UNISTD_H 1/;s/^#undef HAVE_FCNTL_H/#define HAVE_FCNTL_H 1/' \
+    "$1/builds/unix/ftconfig.h.in" >include/freetype/config/ftconfig.h
+  compile_library freetype "$1" "-DFT2_BUILD_LIBRARY -fvisibility=hidden -I$PWD/include \
+    -I$PWD/include/freetype/config -I$1/include -I$prefix/include" \
+    src/autofit/autofit.c src/base/{ftbase,ftbbox,ftbdf,ftbitmap,ftcid,ftfstype,ftgasp,ftglyph,ftgxval,ftinit}.c \
+    src/base/{ftmm,ftotval,ftpatent,ftpfr,ftstroke,ftsynth,fttype1,ftwinfnt,ftdebug}.c src/bdf/bdf.c \
+    src/bzip2/ftbzip2.c src/cache/ftcache.c src/cff/cff.c src/cid/type1cid.c src/gzip/ftgzip.c src/lzw/ftlzw.c \
+    src/pcf/pcf.c src/pfr/pfr.c src/psaux/psaux.c src/pshinter/pshinter.c src/psnames/psnames.c \
+    src/raster/raster.c src/sdf/sdf.c src/sfnt/sfnt.c src/smooth/smooth.c src/svg/svg.c src/truetype/truetype.c \
+    src/type1/type1.c src/type42/type42.c src/winfonts/winfnt.c builds/unix/ftsystem.c
   rm -rf "$prefix/include/freetype2"
   mkdir -p "$prefix/include/freetype2"
   cp -r "$1/include/"* "$prefix/include/freetype2/"
-  cp include/freetype/config/ftoption.h "$prefix/include/freetype2/freetype/config/" 2>/dev/null || true
+  cp include/freetype/config/ftoption.h "$prefix/include/freetype2/freetype/config/"
 }
 
-# libogg's configure step cannot size types under emscripten: its two sources with the header it would write.
+# libogg's configure step cannot size types under emscripten: the header it would write.
 build_libogg() {
   mkdir -p ogg
   sed -e 's/@INCLUDE_INTTYPES_H@/1/;s/@INCLUDE_STDINT_H@/1/;s/@INCLUDE_SYS_TYPES_H@/1/' \
     -e 's/@SIZE16@/int16_t/;s/@USIZE16@/uint16_t/;s/@SIZE32@/int32_t/;s/@USIZE32@/uint32_t/' \
     -e 's/@SIZE64@/int64_t/;s/@USIZE64@/uint64_t/' "$1/include/ogg/config_types.h.in" >ogg/config_types.h
-  emcc $libflags -I. -I"$1/include" -c "$1/src/bitwise.c" -o bitwise.o
-  emcc $libflags -I. -I"$1/include" -c "$1/src/framing.c" -o framing.o
-  emar rcs libogg.a bitwise.o framing.o
-  cp libogg.a "$prefix/lib/"
+  compile_library ogg "$1" "-I$PWD -I$1/include" src/bitwise.c src/framing.c
   mkdir -p "$prefix/include/ogg"
   cp "$1/include/ogg/ogg.h" "$1/include/ogg/os_types.h" ogg/config_types.h "$prefix/include/ogg/"
 }
 
 build_libvorbis() {
-  cmake_lib "$1" -G Ninja -DOGG_ROOT="$prefix" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
-  cmake --build . -j "$jobs" --target vorbis vorbisfile
-  cp lib/libvorbis.a lib/libvorbisfile.a "$prefix/lib/"
+  local flags="-I$1/include -I$1/lib -I$prefix/include"
+  compile_library vorbis "$1" "$flags" lib/{mdct,smallft,block,envelope,window,lsp,lpc,analysis,synthesis,psy}.c \
+    lib/{info,floor1,floor0,res0,mapping0,registry,codebook,sharedbook,lookup,bitrate}.c
+  compile_library vorbisfile "$1" "$flags" lib/vorbisfile.c
   cp -r "$1/include/vorbis" "$prefix/include/"
 }
 
 build_bullet() {
-  cmake_lib "$1" -G Ninja -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
-    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=OFF
-  cmake --build . -j "$jobs" --target BulletDynamics BulletCollision LinearMath
-  find . -name 'lib*.a' -exec cp {} "$prefix/lib/" \;
+  local lib
+  for lib in LinearMath BulletCollision BulletDynamics; do
+    compile_library "$lib" "$1" "-DBT_USE_EGL -DNO_OPENGL3 -I$1/src" $(cd "$1" && find "src/$lib" -name '*.cpp' | sort)
+  done
   mkdir -p "$prefix/include/bullet"
   (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
 }
 
+# SDL's own configuration for emscripten, less the parts the game leaves out (audio goes through OpenAL; no
+# threads, renderer, haptics, power, locale or URLs).
 build_libsdl2() {
-  cmake_lib "$1" -G Ninja -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=ON -DSDL_LOCALE=OFF \
-    -DSDL_MISC=OFF -DSDL_HIDAPI=OFF
-  cmake --build . -j "$jobs" --target SDL2-static SDL2main
-  cp libSDL2.a "$prefix/lib/"
+  local d files
+  mkdir -p include
+  {
+    # All but its closing guard, which goes after the additions.
+    grep -Ev 'SDL_AUDIO_DRIVER_|SDL_THREAD_PTHREAD|SDL_LOADSO_DLOPEN|SDL_POWER_EMSCRIPTEN' \
+      "$1/include/SDL_config_emscripten.h" | tac | sed '0,/^#endif/{/^#endif/d}' | tac
+    for d in HAVE_LIBC HAVE_FLOAT_H HAVE_STDDEF_H HAVE_STRCASESTR HAVE_POLL HAVE_O_CLOEXEC HAVE__EXIT HAVE_INDEX \
+      HAVE_RINDEX HAVE_FOPEN64 SDL_AUDIO_DISABLED SDL_ATOMIC_DISABLED SDL_THREADS_DISABLED SDL_HAPTIC_DUMMY \
+      SDL_LOADSO_DISABLED SDL_LOADSO_DUMMY SDL_LOCALE_DISABLED SDL_LOCALE_DUMMY SDL_MISC_DISABLED SDL_MISC_DUMMY \
+      SDL_POWER_DISABLED SDL_RENDER_DISABLED SDL_VIDEO_DRIVER_DUMMY SDL_VIDEO_DRIVER_OFFSCREEN; do
+      printf '#ifndef %s\n#define %s 1\n#endif\n' "$d" "$d"
+    done
+    echo '#endif'
+  } >include/SDL_config.h
+  files=$(cd "$1" && ls src/*.c src/{atomic,audio,cpuinfo,dynapi,events,file,haptic,hidapi,joystick,libm}/*.c \
+    src/{locale,misc,power,render,sensor,stdlib,thread,timer,video}/*.c src/filesystem/emscripten/*.c \
+    src/{haptic,locale,misc,loadso,sensor,video}/dummy/*.c src/joystick/emscripten/*.c src/thread/generic/*.c \
+    src/timer/unix/*.c src/video/{emscripten,offscreen,yuv2rgb}/*.c)
+  compile_library SDL2 "$1" "-I$PWD/include -I$1/include -idirafter $1/src/video/khronos" $files
   rm -rf "$prefix/include/SDL2"
   mkdir -p "$prefix/include/SDL2"
   cp "$1/include/"*.h "$prefix/include/SDL2/"
-  cp include/SDL_config.h "$prefix/include/SDL2/" 2>/dev/null || cp include-config-release/SDL2/SDL_config.h \
-    "$prefix/include/SDL2/" 2>/dev/null || find . -name SDL_config.h -exec cp {} "$prefix/include/SDL2/" \;
-  find . -name SDL_revision.h -exec cp {} "$prefix/include/SDL2/" \;
+  cp include/SDL_config.h "$prefix/include/SDL2/"
 }
 
-# Dear ImGui ships no build of its own: the core and the two backends the game uses, compiled as they are.
+# Dear ImGui ships no build of its own: the core and the two backends the game uses.
 build_imgui() {
-  local f objs=()
-  for f in imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_sdl backends/imgui_impl_opengl3; do
-    emcc $libflags -std=c++17 -I"$1" -I"$prefix/include/SDL2" -DIMGUI_IMPL_OPENGL_ES3 -c "$1/$f.cpp" \
-      -o "$(basename $f).o"
-    objs+=("$(basename $f).o")
-  done
-  emar rcs libimgui.a "${objs[@]}"
-  cp libimgui.a "$prefix/lib/"
+  compile_library imgui "$1" "-std=c++17 -I$1 -I$prefix/include/SDL2 -DIMGUI_IMPL_OPENGL_ES3" \
+    imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp backends/imgui_impl_sdl.cpp \
+    backends/imgui_impl_opengl3.cpp
   mkdir -p "$prefix/include/imgui/backends"
   cp "$1"/*.h "$prefix/include/imgui/"
   cp "$1"/backends/imgui_impl_sdl.h "$1"/backends/imgui_impl_opengl3.h "$1"/backends/imgui_impl_opengl3_loader.h \
@@ -237,8 +291,14 @@ cmake --preset "$native" >/dev/null
 cmake --build --preset "$native" -j "$jobs" --target packaged_data
 
 export TILTWISE_WEB_PREFIX=$prefix TILTWISE_WEB_PACKAGED=$root/build/$native/packaged
-# The preset names emscripten's toolchain file itself.
-cmake --preset web >/dev/null
+# The preset names emscripten's toolchain file itself. ccache makes a rebuild of unchanged sources cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The sources that use the precompiled headers are cached too.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+fi
+cmake --preset web "${launcher[@]}" >/dev/null
 cmake --build --preset web -j "$jobs" --target tiltwise web_page
 site=$root/build/web/site
 echo "web: site in $site ($(du -sb "$site" | cut -f1) bytes)"

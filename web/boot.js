@@ -1,5 +1,6 @@
 // The page's side of the game: the command line from the query string, the app data folder on IndexedDB loaded
-// before the game starts, the loading bar, the canvas at the device's pixel ratio, and the device's tilt.
+// before the game starts, the loading bar, the canvas at the device's pixel ratio, the safe area, and the
+// device's tilt.
 "use strict";
 
 (function () {
@@ -80,6 +81,26 @@
       setTimeout(() => window.dispatchEvent(new Event("resize")), 0);
     },
   };
+  // The covered edges (notch, rounded corners, the browser's bars) exist only as CSS values: a hidden probe
+  // padded by them turns them into pixels, read again whenever the page changes size or turns.
+  const probe = document.createElement("div");
+  probe.id = "safe-area";
+  probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+    "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
+    "env(safe-area-inset-left,0px)";
+  document.body.appendChild(probe);
+  const measureSafeArea = () => {
+    const css = getComputedStyle(probe);
+    const px = (v) => parseFloat(v) || 0;
+    window.Module.tiltwiseSafeArea = { left: px(css.paddingLeft), top: px(css.paddingTop),
+      right: px(css.paddingRight), bottom: px(css.paddingBottom) };
+  };
+  measureSafeArea();
+  window.addEventListener("resize", measureSafeArea);
+  window.addEventListener("orientationchange", measureSafeArea);
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", measureSafeArea);
+  window.Module.tiltwiseMeasureSafeArea = measureSafeArea;
+
   // A hidden page may never draw another frame: the record is saved right away.
   const hidden = () => {
     if (Module.calledRun && Module._tiltwise_page_hidden) Module._tiltwise_page_hidden();

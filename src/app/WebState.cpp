@@ -12,6 +12,8 @@
 std::string WebStateJson() {
     tw::Json state = tw::Json::object();
     state["screen"] = {tw::Screen::width(), tw::Screen::height()};
+    const tw::ScreenInsets& insets = tw::Screen::safeInsets();
+    state["insets"] = {insets.left, insets.top, insets.right, insets.bottom};
     GameManager* game = GameManager::inst;
     state["level"] = game ? game->lastlv : 0;
     state["phase"] = game ? game->GameStat : -1;

@@ -4,13 +4,16 @@
 
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
 Checks: the home screen; a tap on Play starts level 1; an orientation rolling right moves the ball screen-right
-and rolling left moves it back; ?autoplay wins level 1 and a reload starts at level 2 (IndexedDB kept the
-record) with an unfinished write swept away; a newer text published on the same origin is downloaded and shown
-after a reload.
+and rolling left moves it back; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
+a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away; a newer text
+published on the same origin is downloaded and shown after a reload; on phone, tablet and landscape shapes (a
+device-metrics override) ?check-view finds every level's stars, goal and ball start inside the view and clear of
+the HUD.
 Every wait is bounded; the server and Chromium are stopped by this script."""
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,6 +25,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from web_serve import serve  # noqa: E402
 
 HOME_LINE = "GameMain 加载完毕。"
+# Drawing-buffer sizes: tall phones, an older phone, a tablet, a landscape desktop window. The page caps the pixel
+# ratio at 2, so each is half of it in CSS pixels at a ratio of 2.
+SHAPES = [(1080, 2400), (720, 1280), (1536, 2048), (1920, 1080)]
+VIEW_TOTAL = re.compile(r"View check: (\d+) of (\d+) levels clear")
 
 
 class Browser:
@@ -57,8 +64,7 @@ class Browser:
         self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         for domain in ("Runtime.enable", "Page.enable", "Network.enable"):
             self.call(domain, session=True)
-        self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": 540, "height": 960, "deviceScaleFactor": 1, "mobile": True}, session=True)
+        self.metrics(540, 960, 1)
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1}, session=True)
         self.bytes = 0
 
@@ -137,6 +143,14 @@ class Browser:
             time.sleep(0.1)
         raise AssertionError(f"state not reached in {seconds} s; last {last}")
 
+    def metrics(self, width, height, ratio):
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True}, session=True)
+
+    def console_lines(self, needle):
+        with self.lock:
+            return [line for line in self.console if needle in line]
+
     def tap(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1},
@@ -211,6 +225,15 @@ def main():
                 browser.wait_state(lambda st: st["ball"][0] < right - 15, 20)
                 browser.orientation(0, 0)
 
+            def safe_area():
+                # Headless Chromium has no notch: the page's probe is padded as a phone's browser would.
+                browser.evaluate("document.getElementById('safe-area').style.padding = '30px 0px 20px 4px';"
+                                 "window.dispatchEvent(new Event('resize')); 1")
+                browser.wait_state(lambda st: st["insets"] == [4, 30, 0, 20], 10)
+                browser.evaluate("document.getElementById('safe-area').style.padding = '';"
+                                 "window.dispatchEvent(new Event('resize')); 1")
+                browser.wait_state(lambda st: st["insets"] == [0, 0, 0, 0], 10)
+
             def autoplay():
                 browser.navigate(origin + "/?autoplay")
                 browser.wait_state(lambda st: st["level"] >= 2, 240)
@@ -244,11 +267,28 @@ def main():
                 assert browser.wait_console(HOME_LINE, 180), "no home screen with the release"
                 browser.wait_state(lambda st: st.get("play") == "Roll on", 30)
 
+            def shapes():
+                for width, height in SHAPES:
+                    browser.metrics(width // 2, height // 2, 2)
+                    browser.navigate(origin + "/?check-view")
+                    assert browser.wait_console("levels clear", 180), \
+                        f"no view check at {width}x{height}; console: " + " | ".join(browser.console[-15:])
+                    total = VIEW_TOTAL.search(browser.console_lines("levels clear")[0])
+                    levels = set(browser.console_lines("View check: level "))
+                    faults = [line for line in levels if f" at {width}x{height}: clear" not in line]
+                    assert total and total.group(1) == total.group(2) and int(total.group(2)) == len(levels) > 0, \
+                        f"{width}x{height}: " + (total.group(0) if total else "no total") + f", {len(levels)} level lines"
+                    assert not faults, f"{width}x{height}: " + " | ".join(faults)
+                    print(f"{width}x{height}: {total.group(0)}", flush=True)
+                browser.metrics(540, 960, 1)
+
             check("home screen", home)
             check("Play starts level 1", play)
             check("the tilt rolls the ball right and back", roll)
+            check("the page's safe area reaches the game", safe_area)
             check("autoplay wins level 1 and the record survives a reload", autoplay)
             check("a published text arrives after a reload", release)
+            check("every level in view on phone, tablet and landscape shapes", shapes)
         finally:
             browser.close()
             server.shutdown()

@@ -458,8 +458,9 @@ void GlRenderer::beginFrame() {
     if (w != width() || h != height()) {
         s.ensureFrame(w, h);
         setSize(w, h, s.window.dpi());
-        Screen::SetSafeInsets(s.window.safeInsets());
     }
+    // A phone's browser may move its bars without changing the page's size.
+    Screen::SetSafeInsets(s.window.safeInsets());
     // Until a camera clears it, the frame is black (no camera: a black screen, not last frame's picture). A
     // scene at a lower scale is stretched over the whole frame, so only the scene needs it.
     glDisable(GL_SCISSOR_TEST);

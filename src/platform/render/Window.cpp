@@ -7,6 +7,9 @@
 
 #include "platform/render/GlApi.h"
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebSafeArea.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -115,11 +118,17 @@ void Window::makeCurrent() { SDL_GL_MakeCurrent(sdl(window_), static_cast<SDL_GL
 void Window::swap() { SDL_GL_SwapWindow(sdl(window_)); }
 
 ScreenInsets Window::safeInsets() const {
+    ScreenInsets logical = logicalInsets_;
+#ifdef __EMSCRIPTEN__
+    // A page on a phone learns its covered edges from the browser; the settings' add to them for tests.
+    const ScreenInsets page = web::ReadPageSafeInsets();
+    logical = {std::max(logical.left, page.left), std::max(logical.top, page.top), std::max(logical.right, page.right),
+               std::max(logical.bottom, page.bottom)};
+#endif
     const float sx = width_ > 0 ? static_cast<float>(drawableWidth_) / width_ : 1.f;
     const float sy = height_ > 0 ? static_cast<float>(drawableHeight_) / height_ : 1.f;
     auto scaled = [](int v, float s) { return static_cast<int>(std::lround(v * s)); };
-    return {scaled(logicalInsets_.left, sx), scaled(logicalInsets_.top, sy), scaled(logicalInsets_.right, sx),
-            scaled(logicalInsets_.bottom, sy)};
+    return {scaled(logical.left, sx), scaled(logical.top, sy), scaled(logical.right, sx), scaled(logical.bottom, sy)};
 }
 
 void Window::refreshSize() {
