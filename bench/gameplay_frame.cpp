@@ -23,6 +23,8 @@
 #include "resources/AsyncLoader.h"
 #include "resources/Functions.h"
 
+#include "HeadlessGame.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,34 +40,8 @@ void BM_PlayingFrame(benchmark::State& state) {
     tw::AppFolders::setPackagedDataPath(TILTWISE_BENCH_PACKAGED);
     tw::ManualClock clock;
     {
-        // The game's own module set, headless: events, web, audio (mixing on OpenAL's loopback device, which
-        // does the per-frame work of a sound device without a sound card), native messages with the simulated
-        // SDK, physics, UI input, the null renderer and the immediate-mode GUI.
-        tw::ModuleOptions options;
-        options.clock = &clock;
-        options.audio = tw::AudioOutput::Loopback;
-        tw::SimulatedSdk::SetGameNames(GameSdkNames());
-        tw::StandardModules modules(options);
-        tw::Engine engine(clock);
-        modules.attach(engine);
-        RegisterAllComponents();
-        tw::SceneManager::Register(1, "main", nullptr);
-        tw::SceneManager::LoadScene(1);
-        tw::SceneFile::BuildFromFile(std::string(TILTWISE_BENCH_SOURCE) + "/scenes/main.scene");
-        GameJsonMain manifest;
-        auto gameJson = tw::files::ReadText(std::string(TILTWISE_BENCH_PACKAGED) + "/game.json");
-        manifest.InitGameJsonManager(tw::WriteJson(tw::ParseJson(*gameJson)["datas"]), "");
-        AsyncLoader loader;
-        loader.InitAsyncLoader();
-        LevelCFG::InitCFG(Functions::GetJsonByJsn(
-            *tw::files::ReadAll(std::string(TILTWISE_BENCH_PACKAGED) + "/V1/reboot/xml/level.jsn")));
-        UserDataManager record;
-        tw::Task<void> load = record.InitUserDataManager();
-        for (int i = 0; i < 10 && !load.done(); ++i) {
-            clock.advance(1.0 / 60);
-            engine.tick();
-        }
-        UserManager progress;
+        HeadlessGame headless(clock, TILTWISE_BENCH_PACKAGED, TILTWISE_BENCH_SOURCE);
+        tw::Engine& engine = headless.engine;
         tw::GameObject* host = tw::GameObject::Create("game");
         host->AddComponent<GameManager>();
         auto* pilot = host->AddComponent<AutoPilot>();

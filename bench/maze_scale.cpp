@@ -32,6 +32,7 @@
 #include "resources/Functions.h"
 
 #include "BigMaze.h"
+#include "HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,33 +90,8 @@ void BM_LargeMaze(benchmark::State& state) {
     double loadFrameMs = 0, firstFrameMs = 0;
     int farStars = 0, farStarCount = 0, farWon = 0;
     for (auto _ : state) {
-        tw::ModuleOptions options;
-        options.clock = &clock;
-        options.audio = tw::AudioOutput::Loopback;
-        tw::SimulatedSdk::SetGameNames(GameSdkNames());
-        tw::StandardModules modules(options);
-        tw::Engine engine(clock);
-        modules.attach(engine);
-        RegisterAllComponents();
-        tw::SceneManager::Register(1, "main", nullptr);
-        tw::SceneManager::LoadScene(1);
-        tw::SceneFile::BuildFromFile(std::string(TILTWISE_BENCH_SOURCE) + "/scenes/main.scene");
-        GameJsonMain manifest;
-        auto gameJson = tw::files::ReadText((packaged / "game.json").string());
-        const tw::Json datas = tw::ParseJson(*gameJson)["datas"];
-        manifest.InitGameJsonManager(tw::WriteJson(datas), "");
-        AsyncLoader loader;
-        loader.InitAsyncLoader();
-        const int version = datas["hotres"]["reboot/xml/level.jsn"].get<int>();
-        LevelCFG::InitCFG(Functions::GetJsonByJsn(
-            *tw::files::ReadAll((packaged / ("V" + std::to_string(version)) / "reboot/xml/level.jsn").string())));
-        UserDataManager record;
-        tw::Task<void> load = record.InitUserDataManager();
-        for (int i = 0; i < 10 && !load.done(); ++i) {
-            clock.advance(1.0 / 60);
-            engine.tick();
-        }
-        UserManager progress;
+        HeadlessGame headless(clock, packaged.string(), TILTWISE_BENCH_SOURCE);
+        tw::Engine& engine = headless.engine;
         tw::GameObject* host = tw::GameObject::Create("game");
         GameManager* game = host->AddComponent<GameManager>();
         auto* pilot = host->AddComponent<AutoPilot>();
