@@ -11,7 +11,6 @@ public:
     std::string name() const override;
     bool read(const TiltFrame& frame, TiltReading& out) override;
     void restart() override { virtual_.restart(); }
-    VirtualTiltSource& virtualTilt() { return virtual_; }
 
 private:
     VirtualTiltSource virtual_;
