@@ -12,19 +12,20 @@ shift || true
 
 scripts/setup.sh
 . scripts/compiler-cache.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
-
-bin=$root/build/fuzz/fuzz
-work=$root/build/fuzz/run
-rm -rf "$work"
-mkdir -p "$work"
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
   targets=()
   for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
+# Only the fuzz programs: the game, its tools and its data are not built a second time here.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
+
+bin=$root/build/fuzz/fuzz
+work=$root/build/fuzz/run
+rm -rf "$work"
+mkdir -p "$work"
 
 run_one() {
   local t=$1 dir=$work/$1

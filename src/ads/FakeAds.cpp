@@ -8,7 +8,7 @@
 
 namespace {
 
-AdsManager& ads() {
+AdsManager& raisingTarget() {
     AdsManager* a = AdsManager::instance.get();
     if (!a) throw std::runtime_error("FakeAds: no AdsManager instance to raise the ad event on");
     return *a;
@@ -16,7 +16,7 @@ AdsManager& ads() {
 
 // A subscriber's error is logged under the ad object's name, and the other subscribers still run.
 void raise(tw::Event<> AdsManager::*event) {
-    AdsManager& a = ads();
+    AdsManager& a = raisingTarget();
     (a.*event).Invoke(a.gameObject().name());
 }
 

@@ -8,7 +8,7 @@ namespace {
 tw::CachedJavaObject nativeManager([] { return tw::JavaBridge::StaticObject(BWAnalytics::kJavaClass); });
 tw::CachedJavaObject hostActivity([] { return AndroidManager::GetCurrentlyActivity(); });
 
-void send(const std::string& method, const tw::JavaArgs& args) {
+void sendToBW(const std::string& method, const tw::JavaArgs& args) {
     if (auto& m = BWAnalytics::AnalyitcsInstance()) tw::SafeJava::Call(m, method, args);
 }
 
@@ -36,54 +36,54 @@ void BWAnalytics::InitBWAnalytics(const std::string& appName, const std::string&
 }
 
 void BWAnalytics::LogLaunchWithType(const std::string& type, const std::string& reason, const ArgumentList& args) {
-    send("logLaunchEventWithType", {type, reason, ArgsText(args)});
+    sendToBW("logLaunchEventWithType", {type, reason, ArgsText(args)});
 }
 
 void BWAnalytics::LogPageViewBeginEventWithPage(const std::string& page, const ArgumentList& args) {
-    send("logPageViewBeginEventWithPage", {page, ArgsText(args)});
+    sendToBW("logPageViewBeginEventWithPage", {page, ArgsText(args)});
 }
 
 void BWAnalytics::LogPageViewEndEventWithPage(const std::string& page, const ArgumentList& args) {
-    send("logPageViewEndEventWithPage", {page, ArgsText(args)});
+    sendToBW("logPageViewEndEventWithPage", {page, ArgsText(args)});
 }
 
 void BWAnalytics::LogClickEventWithPage(const std::string& page, const std::string& container,
                                         const std::string& action, const ArgumentList& args) {
-    send("logClickEventWithPage", {page, container, action, ArgsText(args)});
+    sendToBW("logClickEventWithPage", {page, container, action, ArgsText(args)});
 }
 
 void BWAnalytics::LogTaskEventWithPageNew(const std::string& page, const std::string& container,
                                           const std::string& action, bool status, const ArgumentList& args) {
-    send("logTaskEventWithPage", {page, container, action, status, ArgsText(args)});
+    sendToBW("logTaskEventWithPage", {page, container, action, status, ArgsText(args)});
 }
 
 void BWAnalytics::LogTaskEventWithPage(const std::string& page, const std::string& container, const std::string& action,
                                        bool status, const std::optional<std::string>& args) {
-    send("logTaskEventWithPageAds", {page, container, action, status, args});
+    sendToBW("logTaskEventWithPageAds", {page, container, action, status, args});
 }
 
 void BWAnalytics::LogShowEventWithPage(const std::string& page, const std::string& container, const std::string& action,
                                        const ArgumentList& args) {
-    send("logShowEventWithPage", {page, container, action, ArgsText(args)});
+    sendToBW("logShowEventWithPage", {page, container, action, ArgsText(args)});
 }
 
 void BWAnalytics::SetUserProperty(const std::string& userProperty, bool once) {
-    send("setUserProperty", {userProperty, once});
+    sendToBW("setUserProperty", {userProperty, once});
 }
 
-void BWAnalytics::AddUserProperty(const std::string& userProperty) { send("addUserProperty", {userProperty}); }
-void BWAnalytics::UpdateUserProperty() { send("updateUserProperty", {}); }
-void BWAnalytics::ResetSession() { send("resetSession", {}); }
-void BWAnalytics::IncreaseRewardShowCount() { send("IncreaseRewardShowCount", {}); }
-void BWAnalytics::IncreaseInterstitialShowCount() { send("increaseInterstitialShowCount", {}); }
-void BWAnalytics::IncreaseNativeShowCount() { send("IncreaseNativeShowCount", {}); }
-void BWAnalytics::IncreaseBannerShowCount() { send("IncreaseBannerShowCount", {}); }
-void BWAnalytics::IncreaseSplashShowCount() { send("IncreaseSplashShowCount", {}); }
+void BWAnalytics::AddUserProperty(const std::string& userProperty) { sendToBW("addUserProperty", {userProperty}); }
+void BWAnalytics::UpdateUserProperty() { sendToBW("updateUserProperty", {}); }
+void BWAnalytics::ResetSession() { sendToBW("resetSession", {}); }
+void BWAnalytics::IncreaseRewardShowCount() { sendToBW("IncreaseRewardShowCount", {}); }
+void BWAnalytics::IncreaseInterstitialShowCount() { sendToBW("increaseInterstitialShowCount", {}); }
+void BWAnalytics::IncreaseNativeShowCount() { sendToBW("IncreaseNativeShowCount", {}); }
+void BWAnalytics::IncreaseBannerShowCount() { sendToBW("IncreaseBannerShowCount", {}); }
+void BWAnalytics::IncreaseSplashShowCount() { sendToBW("IncreaseSplashShowCount", {}); }
 void BWAnalytics::InterspageShowCount() {}
 
 void BWAnalytics::UpdateTrackerNetwork(const std::string& network, const std::string& campaign,
                                        const std::string& adGroup, const std::string& creative) {
-    send("updateTrackerNetwork", {network, campaign, adGroup, creative});
+    sendToBW("updateTrackerNetwork", {network, campaign, adGroup, creative});
 }
 
 std::string BWAnalytics::GetDeviceId() {

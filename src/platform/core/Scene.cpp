@@ -17,7 +17,7 @@ struct Registration {
     SceneManager::Builder build;
 };
 
-struct Pending {
+struct PendingChange {
     bool load;
     int buildIndex;
     LoadSceneMode mode;
@@ -30,12 +30,12 @@ struct SceneState {
     std::unique_ptr<Scene> survivors = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     Scene* active = nullptr;
     Scene* building = nullptr;
-    std::vector<Pending> pending;
+    std::vector<PendingChange> pending;
     // Holds objects made while no scene is loaded at all.
     std::unique_ptr<Scene> fallback = std::make_unique<Scene>("Untitled", -2);
 };
 
-SceneState& state() {
+SceneState& sceneState() {
     static SceneState s;
     return s;
 }
@@ -68,25 +68,25 @@ GameObject* Scene::Find(const std::string& path) const {
 }
 
 void SceneManager::Register(int buildIndex, const std::string& name, Builder build) {
-    state().registry[buildIndex] = Registration{name, std::move(build)};
+    sceneState().registry[buildIndex] = Registration{name, std::move(build)};
 }
 
 bool SceneManager::IsRegistered(const std::string& name) { return BuildIndexOf(name) >= 0; }
 
 int SceneManager::BuildIndexOf(const std::string& name) {
-    for (auto& [index, reg] : state().registry)
+    for (auto& [index, reg] : sceneState().registry)
         if (reg.name == name) return index;
     return -1;
 }
 
 std::vector<std::string> SceneManager::RegisteredNames() {
     std::vector<std::string> out;
-    for (auto& [index, reg] : state().registry) out.push_back(reg.name);
+    for (auto& [index, reg] : sceneState().registry) out.push_back(reg.name);
     return out;
 }
 
 static void unloadScene(Scene* scene) {
-    auto& s = state();
+    auto& s = sceneState();
     destroyScene(*scene);
     auto it = std::find_if(s.loaded.begin(), s.loaded.end(), [scene](auto& p) { return p.get() == scene; });
     if (it == s.loaded.end()) return;
@@ -96,7 +96,7 @@ static void unloadScene(Scene* scene) {
 }
 
 Scene* SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    auto& s = state();
+    auto& s = sceneState();
     auto reg = s.registry.find(buildIndex);
     if (reg == s.registry.end()) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
@@ -120,18 +120,18 @@ Scene* SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto op = std::make_shared<SceneOperation>();
-    state().pending.push_back(Pending{true, buildIndex, mode, op});
+    sceneState().pending.push_back(PendingChange{true, buildIndex, mode, op});
     return op;
 }
 
 std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
     auto op = std::make_shared<SceneOperation>();
-    state().pending.push_back(Pending{false, buildIndex, LoadSceneMode::Additive, op});
+    sceneState().pending.push_back(PendingChange{false, buildIndex, LoadSceneMode::Additive, op});
     return op;
 }
 
 void SceneManager::ProcessPending() {
-    auto& s = state();
+    auto& s = sceneState();
     auto pending = std::move(s.pending);
     s.pending.clear();
     for (auto& p : pending) {
@@ -144,43 +144,43 @@ void SceneManager::ProcessPending() {
     }
 }
 
-Scene* SceneManager::GetActiveScene() { return state().active; }
+Scene* SceneManager::GetActiveScene() { return sceneState().active; }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
     if (!scene || !scene->isLoaded()) return false;
-    state().active = scene;
+    sceneState().active = scene;
     return true;
 }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
-    for (auto& sc : state().loaded)
+    for (auto& sc : sceneState().loaded)
         if (sc->name() == name) return sc.get();
     return nullptr;
 }
 
 Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
-    for (auto& sc : state().loaded)
+    for (auto& sc : sceneState().loaded)
         if (sc->buildIndex() == buildIndex) return sc.get();
     return nullptr;
 }
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     std::vector<Scene*> out;
-    for (auto& sc : state().loaded) out.push_back(sc.get());
+    for (auto& sc : sceneState().loaded) out.push_back(sc.get());
     return out;
 }
 
-Scene* SceneManager::DontDestroyScene() { return state().survivors.get(); }
+Scene* SceneManager::DontDestroyScene() { return sceneState().survivors.get(); }
 
 Scene* SceneManager::TargetScene() {
-    auto& s = state();
+    auto& s = sceneState();
     if (s.building) return s.building;
     if (s.active) return s.active;
     return s.fallback.get();
 }
 
 void SceneManager::UnloadAll() {
-    auto& s = state();
+    auto& s = sceneState();
     s.pending.clear();
     while (!s.loaded.empty()) unloadScene(s.loaded.back().get());
     destroyScene(*s.survivors);

@@ -103,12 +103,12 @@ std::shared_ptr<TemplateNode> parseNode(const Json& j, const std::string& source
     return base;
 }
 
-struct Pending {
+struct UnboundObject {
     GameObject* object;
     const TemplateNode* node;
 };
 
-GameObject* build(const TemplatePtr& node, GameObject* parent, std::vector<Pending>& out, bool root) {
+GameObject* build(const TemplatePtr& node, GameObject* parent, std::vector<UnboundObject>& out, bool root) {
     GameObject* obj = GameObject::Create(node->name, parent);
     out.push_back({obj, node.get()});
     obj->setSourceTemplate(node);
@@ -159,7 +159,7 @@ TemplatePtr Template::ParseText(std::string_view text, const std::string& source
 
 GameObject* Template::Instantiate(const TemplatePtr& node, GameObject* parent) {
     if (!node) throw TemplateError("no template to instantiate");
-    std::vector<Pending> made;
+    std::vector<UnboundObject> made;
     GameObject* root = nullptr;
     try {
         root = build(node, parent, made, true);

@@ -60,20 +60,20 @@ struct State {
     int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
 };
 
-State& state() {
+State& inputState() {
     static State s;
     return s;
 }
 
 ActiveTouch* findTouch(const PointerKey& key) {
-    for (auto& t : state().active)
+    for (auto& t : inputState().active)
         if (t.key == key) return &t;
     return nullptr;
 }
 
 int freeFingerId() {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(state().active.begin(), state().active.end(),
+        bool used = std::any_of(inputState().active.begin(), inputState().active.end(),
                                 [id](const ActiveTouch& t) { return t.touch.fingerId == id; });
         if (!used) return id;
     }
@@ -81,10 +81,10 @@ int freeFingerId() {
 
 bool ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 
-void queue(RawEvent e) { state().queue.push_back(e); }
+void queue(RawEvent e) { inputState().queue.push_back(e); }
 
 void setKey(int code, bool down) {
-    auto& s = state();
+    auto& s = inputState();
     if (code <= 0 || code >= kKeys) return;
     if (down && !s.keyHeld[code]) s.keyDown[code] = true;
     if (!down && s.keyHeld[code]) s.keyUp[code] = true;
@@ -92,7 +92,7 @@ void setKey(int code, bool down) {
 }
 
 void setButton(int button, bool down) {
-    auto& s = state();
+    auto& s = inputState();
     if (button < 0 || button >= kMouseButtons) return;
     if (down && !s.buttonHeld[button]) s.buttonDown[button] = true;
     if (!down && s.buttonHeld[button]) s.buttonUp[button] = true;
@@ -101,7 +101,7 @@ void setButton(int button, bool down) {
 
 // Applies one pointer event; false when it has to wait for the next frame so that this frame's phase is seen.
 bool applyPointer(const RawEvent& e) {
-    auto& s = state();
+    auto& s = inputState();
     ActiveTouch* t = findTouch(e.pointer);
     switch (e.kind) {
     case RawKind::PointerDown: {
@@ -137,7 +137,7 @@ bool applyPointer(const RawEvent& e) {
 }
 
 void cancelAll() {
-    auto& s = state();
+    auto& s = inputState();
     for (auto& t : s.active)
         if (!ended(t.touch.phase)) t.touch.phase = TouchPhase::Canceled;
     for (int k = 0; k < kKeys; ++k) setKey(k, false);
@@ -146,7 +146,7 @@ void cancelAll() {
 
 // Records the button and gives the pointer event the left button means, if any.
 bool mouseButtonAsPointer(const RawEvent& e, RawEvent& pointer) {
-    auto& s = state();
+    auto& s = inputState();
     s.mouse = e.position;
     setButton(e.code, e.down);
     if (e.code != 0) return false;
@@ -167,7 +167,7 @@ bool mouseButtonAsPointer(const RawEvent& e, RawEvent& pointer) {
 // from the bottom left, so that the bottom-left pixel reads (0, 0).
 glm::vec2 fromWindow(glm::vec2 point) {
     const float x = point.x, y = point.y;
-    auto& s = state();
+    auto& s = inputState();
     if (s.windowW <= 0 || s.windowH <= 0) return {x, -y};
     float sx = s.drawableW > 0 ? float(s.drawableW) / float(s.windowW) : 1.f;
     float sy = s.drawableH > 0 ? float(s.drawableH) / float(s.windowH) : 1.f;
@@ -177,7 +177,7 @@ glm::vec2 fromWindow(glm::vec2 point) {
 // The sizes of the event's window, when its source knew them.
 void takeMetrics(const InputEvent& e) {
     if (e.windowSize.x <= 0 && e.windowSize.y <= 0) return;
-    auto& s = state();
+    auto& s = inputState();
     s.windowW = e.windowSize.x;
     s.windowH = e.windowSize.y;
     s.drawableW = e.drawableSize.x;
@@ -187,7 +187,7 @@ void takeMetrics(const InputEvent& e) {
 // Finger coordinates are normalised to the window, origin at the top left.
 glm::vec2 fromNormalized(glm::vec2 point) {
     const float x = point.x, y = point.y;
-    auto& s = state();
+    auto& s = inputState();
     float w = float(s.drawableW > 0 ? s.drawableW : s.windowW);
     float h = float(s.drawableH > 0 ? s.drawableH : s.windowH);
     return {x * w, (1.f - y) * h};
@@ -195,31 +195,31 @@ glm::vec2 fromNormalized(glm::vec2 point) {
 
 } // namespace
 
-int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+int Input::touchCount() { return static_cast<int>(inputState().touches.size()); }
 
 Touch Input::GetTouch(int index) {
-    const auto& t = state().touches;
+    const auto& t = inputState().touches;
     if (index < 0 || index >= static_cast<int>(t.size())) return Touch{};
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return state().touches; }
+const std::vector<Touch>& Input::touches() { return inputState().touches; }
 
-glm::vec2 Input::mousePosition() { return state().mouse; }
+glm::vec2 Input::mousePosition() { return inputState().mouse; }
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && state().buttonHeld[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && state().buttonDown[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && state().buttonUp[b]; }
-void Input::setMouseActsAsTouch(bool on) { state().mouseActsAsTouch = on; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && inputState().buttonHeld[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && inputState().buttonDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && inputState().buttonUp[b]; }
+void Input::setMouseActsAsTouch(bool on) { inputState().mouseActsAsTouch = on; }
 
-bool Input::GetKey(KeyCode k) { return state().keyHeld[static_cast<size_t>(k)]; }
-bool Input::GetKeyDown(KeyCode k) { return state().keyDown[static_cast<size_t>(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return state().keyUp[static_cast<size_t>(k)]; }
+bool Input::GetKey(KeyCode k) { return inputState().keyHeld[static_cast<size_t>(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return inputState().keyDown[static_cast<size_t>(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return inputState().keyUp[static_cast<size_t>(k)]; }
 
-const std::string& Input::inputString() { return state().typed; }
+const std::string& Input::inputString() { return inputState().typed; }
 
 bool Input::anyKey() {
-    const auto& s = state();
+    const auto& s = inputState();
     return std::any_of(s.keyHeld.begin(), s.keyHeld.end(), [](bool b) { return b; }) ||
            std::any_of(s.buttonHeld.begin(), s.buttonHeld.end(), [](bool b) { return b; });
 }
@@ -269,7 +269,7 @@ void Input::SimulateMouseMove(glm::vec2 position) {
 }
 
 void Input::SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
-    auto& s = state();
+    auto& s = inputState();
     s.windowW = windowWidth;
     s.windowH = windowHeight;
     s.drawableW = drawableWidth;
@@ -277,7 +277,7 @@ void Input::SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidt
 }
 
 void Input::BeginFrame() {
-    auto& s = state();
+    auto& s = inputState();
     s.active.erase(
         std::remove_if(s.active.begin(), s.active.end(), [](const ActiveTouch& t) { return ended(t.touch.phase); }),
         s.active.end());
@@ -341,7 +341,7 @@ void Input::HandleEvent(const InputEvent& ev) {
 }
 
 void Input::ApplyQueued() {
-    auto& s = state();
+    auto& s = inputState();
     std::vector<RawEvent> events;
     events.swap(s.queue);
     // Once one event of a pointer waits for the next frame, its later events wait too, keeping their order.
@@ -377,7 +377,7 @@ void Input::ApplyQueued() {
 }
 
 void Input::Reset() {
-    auto& s = state();
+    auto& s = inputState();
     int ww = s.windowW, wh = s.windowH, dw = s.drawableW, dh = s.drawableH;
     s = State{};
     s.windowW = ww;
@@ -389,7 +389,7 @@ void Input::Reset() {
 
 void Input::CancelAll() {
     cancelAll();
-    auto& s = state();
+    auto& s = inputState();
     s.touches.clear();
     for (const auto& t : s.active) s.touches.push_back(t.touch);
 }

@@ -14,13 +14,13 @@ struct PrefsState {
     Json values = Json::object();
 };
 
-PrefsState& state() {
+PrefsState& prefsState() {
     static PrefsState s;
     return s;
 }
 
 PrefsState& loaded() {
-    auto& s = state();
+    auto& s = prefsState();
     std::string path = Prefs::FilePath();
     if (s.loadedFrom == path) return s;
     s.loadedFrom = path;
@@ -40,7 +40,7 @@ PrefsState& loaded() {
 }
 
 void save() {
-    auto& s = state();
+    auto& s = prefsState();
     std::string error;
     if (!files::CreateDirectories(AppFolders::appDataPath(), &error) ||
         !files::WriteAtomic(s.loadedFrom, WriteJson(s.values), &error))
@@ -97,6 +97,6 @@ void Prefs::DeleteAll() {
     save();
 }
 
-void Prefs::Reload() { state().loadedFrom.clear(); }
+void Prefs::Reload() { prefsState().loadedFrom.clear(); }
 
 } // namespace tw

@@ -30,7 +30,7 @@ struct LogState {
     int nextSink = 1;
 };
 
-LogState& state() {
+LogState& logState() {
     static LogState s = [] {
         LogState st;
         st.console = spdlog::stderr_color_mt("tiltwise");
@@ -55,7 +55,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    auto& s = state();
+    auto& s = logState();
 #ifdef __EMSCRIPTEN__
     // Every line goes to the browser's console at its own level, whatever the desktop console would show.
     const std::string line0(text);
@@ -72,7 +72,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetFile(const std::string& path) {
-    auto& s = state();
+    auto& s = logState();
     if (s.file) {
         s.file->flush();
         spdlog::drop(s.file->name());
@@ -88,18 +88,18 @@ void Log::SetFile(const std::string& path) {
     }
 }
 
-void Log::SetConsole(bool enabled) { state().consoleEnabled = enabled; }
+void Log::SetConsole(bool enabled) { logState().consoleEnabled = enabled; }
 
-void Log::SetConsoleLevel(LogLevel minimum) { state().consoleMinimum = minimum; }
+void Log::SetConsoleLevel(LogLevel minimum) { logState().consoleMinimum = minimum; }
 
 int Log::AddSink(Sink sink) {
-    auto& s = state();
+    auto& s = logState();
     int id = s.nextSink++;
     s.sinks.emplace(id, std::move(sink));
     return id;
 }
 
-void Log::RemoveSink(int id) { state().sinks.erase(id); }
+void Log::RemoveSink(int id) { logState().sinks.erase(id); }
 
 LogCapture::LogCapture() {
     sinkId_ = Log::AddSink([this](const LogLine& line) { lines_.push_back(line); });

@@ -13,14 +13,14 @@ struct BridgeState {
     std::unique_ptr<JavaBackend> backend;
     int generation = 0;
 };
-BridgeState& state() {
+BridgeState& bridgeState() {
     static BridgeState s;
     return s;
 }
 } // namespace
 
 JavaBackend& JavaBridge::Backend() {
-    auto& s = state();
+    auto& s = bridgeState();
     if (!s.backend) {
 #ifdef __ANDROID__
         s.backend = MakeAndroidJniBackend();
@@ -33,14 +33,14 @@ JavaBackend& JavaBridge::Backend() {
 }
 
 void JavaBridge::SetBackend(std::unique_ptr<JavaBackend> backend) {
-    auto& s = state();
+    auto& s = bridgeState();
     s.backend = std::move(backend);
     ++s.generation;
 }
 
 int JavaBridge::Generation() {
     Backend();
-    return state().generation;
+    return bridgeState().generation;
 }
 
 JavaObject JavaBridge::StaticObject(const std::string& className, const std::string& method) {

@@ -30,7 +30,7 @@ struct MessageState {
     std::map<std::string, std::map<std::string, NativeMessages::Receiver>> receivers;
 };
 
-MessageState& state() {
+MessageState& messageState() {
     static MessageState s;
     return s;
 }
@@ -46,9 +46,9 @@ void deliver(const Message& m) {
         Log::Warning("Native message " + m.method + " for \"" + m.objectName + "\": no active object of that name");
         return;
     }
-    auto byMethod = state().receivers.find(m.method);
+    auto byMethod = messageState().receivers.find(m.method);
     bool received = false;
-    if (byMethod != state().receivers.end()) {
+    if (byMethod != messageState().receivers.end()) {
         // Copied: a receiver may add components to the object.
         std::vector<Component*> components;
         for (auto& c : target->components()) components.push_back(c.get());
@@ -73,17 +73,17 @@ void deliver(const Message& m) {
 } // namespace
 
 void NativeMessages::Post(const std::string& objectName, const std::string& method, Text message) {
-    auto& s = state();
+    auto& s = messageState();
     std::lock_guard<std::mutex> hold(s.queueLock);
     s.queue.push_back(Message{objectName, method, std::move(message)});
 }
 
 void NativeMessages::add(const std::string& type, const std::string& method, Receiver receiver) {
-    state().receivers[method][type] = std::move(receiver);
+    messageState().receivers[method][type] = std::move(receiver);
 }
 
 int NativeMessages::PendingCount() {
-    auto& s = state();
+    auto& s = messageState();
     std::lock_guard<std::mutex> hold(s.queueLock);
     return static_cast<int>(s.queue.size());
 }
@@ -92,7 +92,7 @@ void NativeMessages::Deliver() {
     JavaBridge::Backend().poll();
     std::deque<Message> batch;
     {
-        auto& s = state();
+        auto& s = messageState();
         std::lock_guard<std::mutex> hold(s.queueLock);
         batch.swap(s.queue);
     }

@@ -29,7 +29,7 @@ StateMachineBehaviourRegistry::Create(const std::string& typeName, const Json& f
 
 namespace {
 
-std::map<std::string, std::shared_ptr<const AnimatorController>>& library() {
+std::map<std::string, std::shared_ptr<const AnimatorController>>& controllerLibrary() {
     static std::map<std::string, std::shared_ptr<const AnimatorController>> lib;
     return lib;
 }
@@ -279,15 +279,15 @@ int Ctl::FindParameter(const std::string& parameterName) const {
 }
 
 void AnimatorControllerLibrary::Add(const std::string& name, std::shared_ptr<const AnimatorController> controller) {
-    library()[name] = std::move(controller);
+    controllerLibrary()[name] = std::move(controller);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLibrary::Find(const std::string& name) {
-    auto it = library().find(name);
-    return it == library().end() ? nullptr : it->second;
+    auto it = controllerLibrary().find(name);
+    return it == controllerLibrary().end() ? nullptr : it->second;
 }
 
-void AnimatorControllerLibrary::Clear() { library().clear(); }
+void AnimatorControllerLibrary::Clear() { controllerLibrary().clear(); }
 
 void FieldCodec<std::shared_ptr<const AnimatorController>>::Read(const Json& j,
                                                                  std::shared_ptr<const AnimatorController>& out,

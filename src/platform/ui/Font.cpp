@@ -16,7 +16,7 @@ namespace tw {
 
 namespace {
 
-FT_Library library() {
+FT_Library freetypeLibrary() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         if (FT_Init_FreeType(&l) != 0) Log::Error("FreeType could not start");
@@ -116,7 +116,7 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::FromMemory(std::string name, std::vector<uint8_t> bytes) {
-    FT_Library lib = library();
+    FT_Library lib = freetypeLibrary();
     if (!lib || bytes.empty()) {
         Log::Error("font " + name + ": no font data");
         return nullptr;

@@ -14,7 +14,7 @@ struct RegistryState {
     SpriteLookup lookup;
 };
 
-RegistryState& state() {
+RegistryState& atlasRegistry() {
     static RegistryState s;
     return s;
 }
@@ -144,39 +144,39 @@ void SpriteAtlas::AddSprite(std::shared_ptr<Sprite> sprite) {
 }
 
 void SpriteAtlasRegistry::Add(const std::string& name, std::shared_ptr<SpriteAtlas> atlas) {
-    state().atlases[name] = std::move(atlas);
-    ++state().revision;
+    atlasRegistry().atlases[name] = std::move(atlas);
+    ++atlasRegistry().revision;
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlasRegistry::Find(const std::string& name) {
-    auto it = state().atlases.find(name);
-    return it == state().atlases.end() ? nullptr : it->second;
+    auto it = atlasRegistry().atlases.find(name);
+    return it == atlasRegistry().atlases.end() ? nullptr : it->second;
 }
 
 bool SpriteAtlasRegistry::Remove(const std::string& name) {
-    bool removed = state().atlases.erase(name) > 0;
-    if (removed) ++state().revision;
+    bool removed = atlasRegistry().atlases.erase(name) > 0;
+    if (removed) ++atlasRegistry().revision;
     return removed;
 }
 
 void SpriteAtlasRegistry::Clear() {
-    state().atlases.clear();
-    ++state().revision;
+    atlasRegistry().atlases.clear();
+    ++atlasRegistry().revision;
 }
 
-unsigned SpriteAtlasRegistry::revision() { return state().revision; }
+unsigned SpriteAtlasRegistry::revision() { return atlasRegistry().revision; }
 
 Event<const std::string&, const SpriteAtlasRegistry::AtlasCallback&>& SpriteAtlasRegistry::AtlasRequested() {
-    return state().requested;
+    return atlasRegistry().requested;
 }
 
 void SetSpriteLookup(SpriteLookup lookup) {
-    state().lookup = std::move(lookup);
-    ++state().revision;
+    atlasRegistry().lookup = std::move(lookup);
+    ++atlasRegistry().revision;
 }
 
 std::shared_ptr<Sprite> LookupSprite(const std::string& atlas, const std::string& sprite) {
-    return state().lookup ? state().lookup(atlas, sprite) : defaultLookup(atlas, sprite);
+    return atlasRegistry().lookup ? atlasRegistry().lookup(atlas, sprite) : defaultLookup(atlas, sprite);
 }
 
 std::shared_ptr<Sprite> ResolveSpriteRef(const std::string& ref) {
