@@ -681,6 +681,9 @@ void GlRenderer::renderCamera(Camera& camera) {
         p.set("uColor", mat.color);
         p.set("uEmission", mat.emission);
         p.set("uSmoothness", mat.smoothness);
+        const float shininess = std::exp2(10.f * std::clamp(mat.smoothness, 0.f, 1.f) + 1.f);
+        p.set("uShininess", shininess);
+        p.set("uSpecularScale", (shininess + 8.f) / 25.1327f);
         p.set("uMetallic", mat.metallic);
         p.set("uReceiveShadows", r->receiveShadows ? 1 : 0);
         s.bindTexture(0, mat.texture.get());

@@ -75,6 +75,8 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform float uMetallic;
+uniform float uShininess;      // the highlight's exponent, from the smoothness
+uniform float uSpecularScale;  // keeps the highlight's energy as it narrows
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];     // direction the light travels
@@ -147,7 +149,6 @@ void main() {
     glow = glow * 0.6 + uEmission * (0.7 + 1.3 * rim);
     fragColor = vec4(toDisplay(glow) + dither(), base.a);
 #else
-    float shininess = exp2(10.0 * clamp(uSmoothness, 0.0, 1.0) + 1.0);
     vec3 f0 = mix(vec3(0.04), albedo, uMetallic);
     vec3 diffuse = albedo * (1.0 - uMetallic);
     float shadow = shadowFactor();
@@ -156,7 +157,7 @@ void main() {
         vec3 l = -uLightDir[i];
         float nl = max(dot(n, l), 0.0);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327;
+        float spec = pow(max(dot(n, h), 0.0), uShininess) * uSpecularScale;
         vec3 fresnel = f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0));
         float lit = (i == uShadowLight) ? mix(1.0, shadow, uShadowStrength) : 1.0;
         color += (diffuse + fresnel * spec) * uLightColor[i] * nl * lit;
@@ -185,25 +186,38 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// A triangle over the viewport at depth `z` in clip space.
-#define TW_FULLSCREEN_VERTEX(z)                                                                                        \
-    "out vec2 uv;\n"                                                                                                   \
-    "void main() {\n"                                                                                                  \
-    "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"                                      \
-    "    uv = p;\n"                                                                                                    \
-    "    gl_Position = vec4(p * 2.0 - 1.0, " z ", 1.0);\n"                                                             \
-    "}\n"
+// A triangle over the viewport.
+const char* const kFullscreenVertex = R"(
+out vec2 uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
 
-const char* const kFullscreenVertex = TW_FULLSCREEN_VERTEX("0.0");
-
-// On the far plane: drawn after the opaque meshes, only the pixels they left are shaded.
-const char* const kSkyVertex = TW_FULLSCREEN_VERTEX("1.0");
+// On the far plane: drawn after the opaque meshes, only the pixels they left are shaded. The points a corner's
+// ray passes on the near and far planes vary linearly across the screen, so each pixel gets its ray from them
+// without a matrix of its own.
+const char* const kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vNear;
+out vec3 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
+    vNear = nearPoint.xyz / nearPoint.w;
+    vFar = farPoint.xyz / farPoint.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
 
 const char* const kSkyFragment = R"(
-in vec2 uv;
+in vec3 vNear;
+in vec3 vFar;
 out vec4 fragColor;
 )" TW_COLOR_FUNCTIONS R"(
-uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -211,9 +225,7 @@ uniform vec3 uSunDir;     // towards the sun
 uniform vec3 uSunColor;
 uniform float uSunGlow;
 void main() {
-    vec4 nearPoint = uInvViewProj * vec4(uv * 2.0 - 1.0, -1.0, 1.0);
-    vec4 farPoint = uInvViewProj * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 dir = normalize(vFar - vNear);
     float y = dir.y;
     vec3 c = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.45));
     float sun = max(dot(dir, uSunDir), 0.0);
