@@ -185,7 +185,7 @@ TEST_F(RendererGlesGui, LitSceneDrawsWithTheSameShadersOnGles) {
     expectTheCubesShadow();
 }
 
-// What a software rasteriser gets: no multisampling (so no resolve), a smaller map, the 2x2 shadow filter.
+// What a software rasteriser gets: no multisampling (so no resolve), a smaller map, one shadow tap.
 class RendererSoftwareQualityGui : public RendererGui {
 protected:
     void SetUp() override {
