@@ -140,7 +140,8 @@ struct GlRenderer::State {
     std::string header;
     float anisotropy = 1.f;
 
-    GlProgram mesh, depth, sky, copy, halo, quad;
+    GlProgram meshPrograms[3][2]; // by shading model, then untextured / textured
+    GlProgram depth, sky, copy, halo, quad;
     std::map<unsigned, std::unique_ptr<GlProgram>> effects; // null: did not build
 
     GLuint emptyVao = 0;
@@ -271,6 +272,8 @@ struct GlRenderer::State {
     }
 
     float renderScale() const { return scale ? scale->scale() : 1.f; }
+    // Taps a side of the shadow filter the mesh shaders are built for.
+    int shadowGrid() const { return settings.shadowFilterTaps == 1 ? 1 : settings.shadowFilterTaps == 4 ? 2 : 4; }
     GLuint cameraFramebuffer() const { return scene.fbo ? scene.fbo : frame.fbo; }
 
     // The scene's picture at the render scale; none at full size, where the cameras draw into the frame.
@@ -341,13 +344,18 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     s.settings.msaaSamples = std::clamp(s.settings.msaaSamples, 0, static_cast<int>(maxSamples));
     s.settings.shadowMapSize = std::clamp(s.settings.shadowMapSize, 256, 4096);
-    s.settings.shadowFilterTaps = s.settings.shadowFilterTaps <= 4 ? 4 : 16;
+    s.settings.shadowFilterTaps = s.settings.shadowFilterTaps <= 1 ? 1 : s.settings.shadowFilterTaps <= 4 ? 4 : 16;
     // A hidden window's own pixels are not kept on every driver, so read-back needs a framebuffer of ours.
     s.frameIsWindow = s.settings.msaaSamples == 0 && !window.hidden();
     if (s.settings.msaaSamples == 0 && (s.settings.renderScale < 1.f || s.settings.lowestRenderScale < 1.f))
         s.scale.emplace(s.settings.renderScale, s.settings.lowestRenderScale, s.settings.frameBudgetSeconds);
 
-    s.build(s.mesh, "mesh", glsl::kMeshVertex, glsl::kMeshFragment);
+    for (int shading = 0; shading < 3; ++shading)
+        for (int textured = 0; textured < 2; ++textured) {
+            const std::string defines = glsl::MeshDefines(shading, textured != 0, s.shadowGrid());
+            s.build(s.meshPrograms[shading][textured], "mesh", (defines + glsl::kMeshVertex).c_str(),
+                    defines + glsl::kMeshFragment);
+        }
     s.build(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
     s.build(s.sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
     s.build(s.copy, "copy", glsl::kFullscreenVertex, glsl::kCopyFragment);
@@ -612,10 +620,6 @@ void GlRenderer::renderCamera(Camera& camera) {
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
 
-    GlProgram& p = s.mesh;
-    p.use();
-    p.set("uViewProj", viewProj);
-    p.set("uCameraPos", eye);
     glm::vec3 dirs[4], colors[4];
     int count = 0;
     for (Light* l : lights) {
@@ -624,25 +628,31 @@ void GlRenderer::renderCamera(Camera& camera) {
         colors[count] = toLinear(l->color) * std::max(0.f, l->intensity);
         ++count;
     }
-    p.set("uLightCount", count);
-    if (count) {
-        p.setArray("uLightDir", dirs, count);
-        p.setArray("uLightColor", colors, count);
-    }
     const float ambient = std::max(0.f, RenderSettings::ambientIntensity);
-    p.set("uAmbientSky", toLinear(RenderSettings::ambientSkyColor) * ambient);
-    p.set("uAmbientEquator", toLinear(RenderSettings::ambientEquatorColor) * ambient);
-    p.set("uAmbientGround", toLinear(RenderSettings::ambientGroundColor) * ambient);
-    p.set("uShadowLight", s.shadowActive ? s.shadowLightIndex : -1);
-    p.set("uShadowMatrix", s.shadowMatrix);
-    p.set("uShadowNormalOffset", s.shadowActive ? s.shadowNormalOffset : 0.f);
-    p.set("uShadowStrength", s.shadowStrength);
-    p.set("uShadowBias", s.shadowBias);
-    p.set("uShadowRadius", s.shadowRadius);
-    p.set("uShadowGrid", s.settings.shadowFilterTaps == 4 ? 2 : 4);
-    p.set("uShadowTexel", glm::vec2(1.f / s.settings.shadowMapSize));
-    p.set("uAlbedo", 0);
-    p.set("uShadowMap", 1);
+    // What every mesh of this camera shares goes to each program once; a draw sets only its own.
+    for (auto& byTexture : s.meshPrograms)
+        for (GlProgram& p : byTexture) {
+            p.use();
+            p.set("uViewProj", viewProj);
+            p.set("uCameraPos", eye);
+            p.set("uLightCount", count);
+            if (count) {
+                p.setArray("uLightDir", dirs, count);
+                p.setArray("uLightColor", colors, count);
+            }
+            p.set("uAmbientSky", toLinear(RenderSettings::ambientSkyColor) * ambient);
+            p.set("uAmbientEquator", toLinear(RenderSettings::ambientEquatorColor) * ambient);
+            p.set("uAmbientGround", toLinear(RenderSettings::ambientGroundColor) * ambient);
+            p.set("uShadowLight", s.shadowActive ? s.shadowLightIndex : -1);
+            p.set("uShadowStrength", s.shadowStrength);
+            p.set("uAlbedo", 0);
+            p.set("uShadowMatrix", s.shadowMatrix);
+            p.set("uShadowNormalOffset", s.shadowActive ? s.shadowNormalOffset : 0.f);
+            p.set("uShadowBias", s.shadowBias);
+            p.set("uShadowRadius", s.shadowRadius);
+            p.set("uShadowTexel", glm::vec2(1.f / s.settings.shadowMapSize));
+            p.set("uShadowMap", 1);
+        }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowMap);
 
@@ -651,10 +661,17 @@ void GlRenderer::renderCamera(Camera& camera) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
+    GlProgram* current = nullptr;
     auto draw = [&](MeshRenderer* r) {
         GpuMesh* m = s.meshFor(r->mesh);
         if (!m) return;
         const Material& mat = *r->material;
+        const int shading = mat.shading == ShadingModel::Lit ? 0 : mat.shading == ShadingModel::Unlit ? 1 : 2;
+        GlProgram& p = s.meshPrograms[shading][mat.texture ? 1 : 0];
+        if (&p != current) {
+            p.use();
+            current = &p;
+        }
         glm::mat4 model = r->transform().localToWorldMatrix();
         glm::mat3 linear(model);
         // Clockwise fronts in the left-handed world stay clockwise on screen; a mirroring scale flips them.
@@ -664,8 +681,10 @@ void GlRenderer::renderCamera(Camera& camera) {
         p.set("uColor", mat.color);
         p.set("uEmission", mat.emission);
         p.set("uSmoothness", mat.smoothness);
+        const float shininess = std::exp2(10.f * std::clamp(mat.smoothness, 0.f, 1.f) + 1.f);
+        p.set("uShininess", shininess);
+        p.set("uSpecularScale", (shininess + 8.f) / 25.1327f);
         p.set("uMetallic", mat.metallic);
-        p.set("uShading", mat.shading == ShadingModel::Lit ? 0 : mat.shading == ShadingModel::Unlit ? 1 : 2);
         p.set("uReceiveShadows", r->receiveShadows ? 1 : 0);
         s.bindTexture(0, mat.texture.get());
         glBindVertexArray(m->vao);
@@ -692,7 +711,7 @@ void GlRenderer::renderCamera(Camera& camera) {
         s.drawGenerated(GL_TRIANGLES, 3);
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
-        p.use();
+        current = nullptr;
     }
     if (!transparent.empty()) {
         glEnable(GL_BLEND);

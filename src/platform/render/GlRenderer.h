@@ -26,7 +26,7 @@ class Window;
 struct GlRendererSettings {
     int msaaSamples = 4; // of the frame; clamped to what the GL allows, 0 for none
     int shadowMapSize = 2048;
-    int shadowFilterTaps = 16; // of a soft shadow: 16 (4x4) or 4 (2x2), each a bilinear comparison
+    int shadowFilterTaps = 16; // of a soft shadow: 16 (4x4), 4 (2x2) or 1, each a bilinear comparison
     // Of the screen's width and height the 3D scene is drawn with (only without multisampling); between
     // `lowestRenderScale` and 1 it follows the measured frame time against `frameBudgetSeconds`.
     float renderScale = 1.f;

@@ -8,6 +8,9 @@ namespace tw::glsl {
 
 std::string Header(bool gles);
 
+// What goes between the header and a mesh shader's source: its material's shading (0 lit, 1 unlit, 2 glow),
+// whether it samples a texture, and the shadow filter's grid: 1, 2 or 4 taps a side.
+std::string MeshDefines(int shading, bool textured, int shadowGrid);
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kDepthVertex;

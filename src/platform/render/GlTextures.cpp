@@ -10,6 +10,7 @@
 namespace tw::gl {
 
 namespace {
+constexpr size_t kUploadBandBytes = 256 * 1024;
 unsigned contextGeneration = 0;
 float anisotropy = 1.f;
 
@@ -42,11 +43,18 @@ uint32_t UploadTexture(Texture& texture) {
     const int w = std::max(1, texture.width()), h = std::max(1, texture.height());
     const auto& px = texture.pixels();
     const size_t row = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> flipped(row * h, 255);
-    if (px.size() >= row * h)
-        for (int y = 0; y < h; ++y) std::copy_n(px.data() + row * (h - 1 - y), row, flipped.data() + row * y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // GL's rows go up from the bottom: turned over a band at a time, so a big page needs no second whole copy.
+    const int bandRows = std::clamp(static_cast<int>(kUploadBandBytes / row), 1, h);
+    std::vector<uint8_t> band(row * bandRows, 255);
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int rows = std::min(bandRows, h - y0);
+        if (px.size() >= row * h)
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(px.data() + row * (h - 1 - (y0 + y)), row, band.data() + row * y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
 
     const bool mip = texture.mipmaps();
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);

@@ -41,16 +41,18 @@ GlRendererSettings RenderSettingsFor(RenderDevice device, int drawableWidth, int
     GlRendererSettings s;
     switch (device) {
     case RenderDevice::Software: {
-        // No multisampling, a 2x2 shadow filter and a scene drawn with fewer pixels than the screen: the sky,
-        // maze and ball keep their look, the CPU its time. The map gets a texel for every two scene pixels:
-        // the penumbra is blurred wider than that anyway.
+        // No multisampling and a scene drawn with fewer pixels than the screen: the sky, maze and ball keep
+        // their look, the CPU its time.
         s.msaaSamples = 0;
         const double pixels = std::max(1.0, static_cast<double>(drawableWidth) * drawableHeight);
         s.lowestRenderScale = static_cast<float>(std::clamp(std::sqrt(kSoftwareFewestScenePixels / pixels), 0.5, 1.0));
         s.renderScale = static_cast<float>(std::clamp(std::sqrt(kSoftwareScenePixels / pixels), 0.5, 1.0));
+        // The map gets a texel for every two scene pixels, and one bilinear comparison a pixel: at these sizes
+        // the soft filter's radius is at most three quarters of a texel, no wider than the comparison's own
+        // blend, so the edge looks the same at a quarter of the taps.
         const int scene = static_cast<int>(std::max({1, drawableWidth, drawableHeight}) * s.renderScale);
         s.shadowMapSize = std::clamp(powerOfTwoAtLeast(scene) / 2, 512, 1024);
-        s.shadowFilterTaps = 4;
+        s.shadowFilterTaps = 1;
         break;
     }
     case RenderDevice::Phone:

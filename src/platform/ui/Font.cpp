@@ -25,7 +25,9 @@ FT_Library freetypeLibrary() {
     return lib;
 }
 
-constexpr int kFirstAtlasSize = 1024;
+// Small at first: the few sizes a screen uses fit in a quarter megabyte, and the page doubles when they do not
+// (each page is held twice: here, and by the GL).
+constexpr int kFirstAtlasSize = 256;
 constexpr int kMaxAtlasSize = 2048;
 constexpr int kPad = 1;
 

@@ -24,12 +24,13 @@ TEST(RenderProfile, TheContextsRendererNameTellsTheDevice) {
     for (const Case& c : cases) EXPECT_EQ(ClassifyRenderDevice(c.name, c.gles), c.device) << c.name;
 }
 
-TEST(RenderProfile, ASoftwareRasteriserGetsNoMultisamplingAndASmallerShadowMapThanAGpu) {
+TEST(RenderProfile, ASoftwareRasteriserGetsNoMultisamplingASmallerShadowMapAndOneShadowTap) {
     const GlRendererSettings software = RenderSettingsFor(RenderDevice::Software, 540, 960);
     const GlRendererSettings phone = RenderSettingsFor(RenderDevice::Phone, 540, 960);
     const GlRendererSettings desktop = RenderSettingsFor(RenderDevice::Desktop, 1080, 1920);
     EXPECT_EQ(software.msaaSamples, 0);
-    EXPECT_EQ(software.shadowFilterTaps, 4);
+    EXPECT_EQ(software.shadowFilterTaps, 1);
+    EXPECT_EQ(phone.shadowFilterTaps, 16);
     EXPECT_LT(software.shadowMapSize, phone.shadowMapSize);
     EXPECT_GT(phone.msaaSamples, 0);
     EXPECT_EQ(desktop.shadowMapSize, 2048);

@@ -135,6 +135,40 @@ TEST_F(RendererGui, GlowMeshShinesWithAHaloInTheDark) {
     EXPECT_LT(pixel(beside).r, pixel(c).r);
 }
 
+// Each material draws with the program built for its shading and texture; meshes of every kind in one frame,
+// drawn in turns, each get the camera's light and their own colour.
+TEST_F(RendererGui, MeshesOfEveryShadingAndTextureDrawTogetherInOneFrame) {
+    buildLitScene();
+    GameObject* sign = CreatePrimitive(PrimitiveType::Cube);
+    sign->transform().setPosition({0.f, 0.5f, -1.5f});
+    auto& unlit = *sign->GetComponent<MeshRenderer>()->material;
+    unlit.shading = ShadingModel::Unlit;
+    unlit.color = {0.2f, 0.9f, 0.3f, 1.f};
+    GameObject* star = CreatePrimitive(PrimitiveType::Star);
+    star->transform().setPosition({0.f, 1.5f, 1.5f});
+    auto& glow = *star->GetComponent<MeshRenderer>()->material;
+    glow.shading = ShadingModel::Glow;
+    glow.color = {1.f, 0.8f, 0.2f, 1};
+    glow.emission = {1.f, 0.7f, 0.1f};
+    frame();
+    keep("every-shading");
+
+    const glm::vec4 plain = area(screen({0.f, 1.f, -1.5f}), 1);
+    EXPECT_NEAR(plain.r, 0.2f, 2.f / 255);
+    EXPECT_NEAR(plain.g, 0.9f, 2.f / 255);
+    EXPECT_NEAR(plain.b, 0.3f, 2.f / 255);
+    EXPECT_GT(pixel(screen({0.f, 1.5f, 1.5f})).r, 0.9f) << "the glowing star";
+    expectTheCubesShadow();
+    // The textured ball shows its pattern: not one flat colour across it.
+    float lo = 1.f, hi = 0.f;
+    for (float dx = -0.3f; dx <= 0.3f; dx += 0.1f) {
+        const float l = luminance(pixel(screen({1.5f + dx, 1.f, 0.f})));
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+    }
+    EXPECT_GT(hi - lo, 0.2f);
+}
+
 TEST_F(RendererGui, TextureChangesReachTheGpuThroughTheirRevision) {
     GameObject* eye = GameObject::Create("Main Camera");
     camera = eye->AddComponent<Camera>();
@@ -185,7 +219,7 @@ TEST_F(RendererGlesGui, LitSceneDrawsWithTheSameShadersOnGles) {
     expectTheCubesShadow();
 }
 
-// What a software rasteriser gets: no multisampling (so no resolve), a smaller map, the 2x2 shadow filter.
+// What a software rasteriser gets: no multisampling (so no resolve), a smaller map, one shadow tap.
 class RendererSoftwareQualityGui : public RendererGui {
 protected:
     void SetUp() override {

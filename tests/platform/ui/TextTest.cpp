@@ -1,5 +1,7 @@
 #include "UITestSupport.h"
 
+#include "platform/render/Texture.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 
 #include <cmath>
@@ -138,6 +140,27 @@ TEST_F(TextTest, GlyphsLandOnWholePixelsAtBothScreenSizes) {
                                          std::sqrt((UIScreen::width() / 1080.f) / (UIScreen::height() / 1920.f)))));
         EXPECT_EQ(list.vertices()[1].position.y - list.vertices()[0].position.y, g.height);
     }
+}
+
+// The glyph page starts small and doubles when full: a glyph cached before a growth still finds its own
+// coverage at its (rescaled) place on the bigger page, and the page stays one texture.
+TEST(FontAtlasGrowth, GlyphsKeepTheirPixelsWhenThePageDoubles) {
+    auto font = Font::FromFile(test::kTestFontPath);
+    ASSERT_TRUE(font);
+    const int firstSize = font->atlasTexture()->width();
+    auto coverageAt = [&](const Font::Glyph& g) {
+        const Texture& page = *font->atlasTexture();
+        const int x = static_cast<int>((g.uv.x + g.uv.width * 0.5f) * page.width());
+        const int yFromTop = static_cast<int>((1.f - g.uv.y - g.uv.height * 0.5f) * page.height());
+        return page.pixels()[(static_cast<size_t>(yFromTop) * page.width() + x) * 4 + 3];
+    };
+    const Font::Glyph first = font->GetGlyph('H', 48);
+    const uint8_t before = coverageAt(first);
+    ASSERT_GT(before, 0) << "the middle of an H's crossbar is inked";
+    for (uint32_t c = 'A'; c <= 'Z'; ++c) font->GetGlyph(c, 64);
+    ASSERT_GT(font->atlasTexture()->width(), firstSize) << "the big letters did not fit the first page";
+    EXPECT_EQ(font->atlasGeneration(), 1u) << "grown, not started afresh";
+    EXPECT_EQ(coverageAt(font->GetGlyph('H', 48)), before);
 }
 
 } // namespace
