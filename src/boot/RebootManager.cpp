@@ -71,20 +71,28 @@ tw::Task<void> checkPackagedData(const std::vector<std::string>& names) {
     const std::string stamp = GameRoot::build_digest;
     if (stamp.empty() || tw::Prefs::GetString(kCheckedKey) == stamp) co_return;
     const GameJsonMain& manifest = *GameJsonMain::inst;
+    // All read at once, then checked in list order: one frame for the lot rather than one for each.
+    std::vector<std::string> paths, digests;
+    std::vector<Request> copies;
     for (const std::string& name : names) {
         auto version = manifest.packagedHotres.find(name);
         auto digest = manifest.packagedDigests.find(name);
         if (version == manifest.packagedHotres.end() || digest == manifest.packagedDigests.end()) continue;
-        const std::string path = StreamAssetVer{true, name, version->second, {}}.downloadurl();
-        auto copy = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/" + path);
-        co_await copy;
+        paths.push_back(StreamAssetVer{true, name, version->second, {}}.downloadurl());
+        digests.push_back(digest->second);
+        copies.push_back(tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/" + paths.back()));
+    }
+    for (const Request& copy : copies) co_await copy;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Request& copy = copies[i];
         if (!copy->success())
             throw BootFailure(BootFailure::DamagedData,
-                              "the packaged boot resource cannot be read: " + path + " , " + copy->error());
+                              "the packaged boot resource cannot be read: " + paths[i] + " , " + copy->error());
         const std::string actual = tw::sha256::Hex(copy->bytes());
-        if (actual != digest->second)
-            throw BootFailure(BootFailure::DamagedData, "the packaged boot resource " + path +
-                                                            " fails its SHA-256 check (expected " + digest->second +
+        copy->Dispose();
+        if (actual != digests[i])
+            throw BootFailure(BootFailure::DamagedData, "the packaged boot resource " + paths[i] +
+                                                            " fails its SHA-256 check (expected " + digests[i] +
                                                             ", got " + actual + ")");
     }
     tw::Prefs::SetString(kCheckedKey, stamp);

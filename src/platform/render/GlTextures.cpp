@@ -1,5 +1,6 @@
 #include "platform/render/GlTextures.h"
 
+#include "platform/render/MipLevels.h"
 #include "platform/render/Texture.h"
 
 #include "platform/render/GlApi.h"
@@ -12,6 +13,7 @@ namespace tw::gl {
 namespace {
 unsigned contextGeneration = 0;
 float anisotropy = 1.f;
+bool mipmapsOnCpu = false;
 
 void releaseTexture(uint32_t handle) {
     GLuint name = handle;
@@ -19,10 +21,11 @@ void releaseTexture(uint32_t handle) {
 }
 } // namespace
 
-void BeginTextureContext(float maxAnisotropy) {
+void BeginTextureContext(float maxAnisotropy, bool cpuMipmaps) {
     Texture::currentGpuContext = ++contextGeneration;
     Texture::gpuRelease = &releaseTexture;
     anisotropy = std::max(1.f, maxAnisotropy);
+    mipmapsOnCpu = cpuMipmaps;
 }
 
 void EndTextureContext() {
@@ -49,7 +52,15 @@ uint32_t UploadTexture(Texture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
 
     const bool mip = texture.mipmaps();
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip && mipmapsOnCpu) {
+        std::vector<uint8_t> level = std::move(flipped);
+        for (int lw = w, lh = h, i = 1; lw > 1 || lh > 1; ++i) {
+            level = HalveRgba(level, lw, lh, lw, lh);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        }
+    } else if (mip) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     GLint mag = texture.linearFilter() ? GL_LINEAR : GL_NEAREST;
     GLint min = mip ? (texture.linearFilter() ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
