@@ -174,6 +174,10 @@ tw::Task<void> GameRoot::BootRoutine() {
     const int savever = tw::Prefs::GetInt("gamejsonver", 0);
     tw::Log::Info("游戏开始,需要热更版本号,当前变量版本:" + std::to_string(savever));
     const std::string remoteUrl = globalMain::Url() + "/game.json";
+    const std::string cachePath = Functions::GetLocalPath() + "/main/game.json";
+    // The cached copy is read beside the server's answer, which it only stands in for: one frame less of the
+    // start goes to waiting on a local file.
+    auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout, kConfigMaxBytes);
     bool accepted = false;
     {
         auto remote = tw::WebRequest::Get(remoteUrl, kRemoteTimeout, kConfigMaxBytes);
@@ -208,8 +212,6 @@ tw::Task<void> GameRoot::BootRoutine() {
 
     // The cached copy, only when the server's was not accepted.
     if (!accepted) {
-        const std::string cachePath = Functions::GetLocalPath() + "/main/game.json";
-        auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout, kConfigMaxBytes);
         co_await cached;
         if (!cached->success()) {
             tw::Log::Warning("获取缓存失败：" + cached->error() + " , Path:" + cachePath);
@@ -223,8 +225,8 @@ tw::Task<void> GameRoot::BootRoutine() {
                 tw::Log::Error("savever版本丢失,查看下程序问题,curr_ver:" + std::to_string(curr_ver) +
                                ",savever:" + std::to_string(savever));
         }
-        cached->Dispose();
     }
+    cached->Dispose();
 
     if (!accepted && !isBuildVer()) {
         tw::Log::Error("Http获取远程参数请求失败,这里按道理永远不会进入，可能包体没资源。");
