@@ -151,6 +151,35 @@ TEST_F(RendererGui, TextureChangesReachTheGpuThroughTheirRevision) {
     EXPECT_LT(pixel(width / 2.f, height / 2.f).g, 0.01f);
 }
 
+TEST_F(RendererGui, AMipmappedTextureFarAwayShowsItsMeanColourFromACompleteChainOfLevels) {
+    // Red and blue texels in a fine checker: seen small, only the levels below the first show purple; a chain
+    // with a level missing would make the texture incomplete and draw it black.
+    GameObject* eye = GameObject::Create("Main Camera");
+    camera = eye->AddComponent<Camera>();
+    GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+    quad->transform().setPosition({0, 0, 150});
+    quad->transform().setLocalScale({3, 3, 1});
+    auto& m = *quad->GetComponent<MeshRenderer>()->material;
+    m.shading = ShadingModel::Unlit;
+    m.texture = std::make_shared<Texture>(64, 48);
+    m.texture->setMipmaps(true);
+    auto& px = m.texture->mutablePixels();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            uint8_t* p = &px[(static_cast<size_t>(y) * 64 + x) * 4];
+            p[0] = red ? 255 : 0;
+            p[1] = 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    frame();
+    const glm::vec4 seen = pixel(width / 2.f, height / 2.f);
+    EXPECT_GT(seen.r, 0.2f);
+    EXPECT_GT(seen.b, 0.2f);
+    EXPECT_NEAR(seen.r, seen.b, 0.1f);
+}
+
 TEST_F(RendererGui, ScreenshotOfAChosenFrameIsWrittenAsPng) {
     buildLitScene();
     std::string path = *appData / "shot.png";
