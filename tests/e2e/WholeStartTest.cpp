@@ -15,6 +15,7 @@
 #include "platform/io/Sha256.h"
 #include "platform/json/Json.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
 #include "resources/AsyncLoader.h"
@@ -81,6 +82,19 @@ TEST_F(WholeStartTest, FromThePackagedDataEveryStepOfTheStartComesInOrder) {
     EXPECT_GE(LevelCFG::MaxId, 20);
     EXPECT_EQ(Language::GetLang(1040), "Level");
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(WholeStartTest, TheSplashCoversTheScenesFromItsStartToItsClose) {
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    EXPECT_FALSE(tw::Renderer::scenesCovered());
+    tw::SceneManager::LoadScene(0);
+    step();
+    EXPECT_TRUE(tw::Renderer::scenesCovered()) << "the splash is up";
+    ASSERT_TRUE(runUntil([] { return SplashADSample::inst && SplashADSample::inst->bfinish == 1; }, 3000));
+    EXPECT_TRUE(tw::Renderer::scenesCovered()) << "the close is asked for, the panel still shows";
+    step();
+    EXPECT_EQ(SplashADSample::inst->bfinish, -1);
+    EXPECT_FALSE(tw::Renderer::scenesCovered()) << "the frame of the close draws the scenes again";
 }
 
 TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTheNextStartNeedsNoServer) {

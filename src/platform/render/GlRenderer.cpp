@@ -482,7 +482,7 @@ void GlRenderer::beginFrame() {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    if (!s.scene.fbo) {
+    if (!s.scene.fbo || scenesCovered()) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
         glViewport(0, 0, w, h);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -495,7 +495,7 @@ void GlRenderer::beginFrame() {
 
     s.shadowActive = false;
     s.shadowLightIndex = -1;
-    Light* caster = Light::ShadowCaster();
+    Light* caster = scenesCovered() ? nullptr : Light::ShadowCaster();
     if (!caster) return;
     const auto& lights = Light::allLights();
     for (size_t i = 0; i < lights.size() && i < 4; ++i)

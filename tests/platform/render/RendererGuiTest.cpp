@@ -246,6 +246,18 @@ protected:
     }
 };
 
+TEST_F(RendererHalfScaleGui, WhileTheScenesAreCoveredNoCameraDrawsAndAfterwardsTheStretchedSceneIsBack) {
+    buildLitScene();
+    Renderer::SetScenesCovered(true);
+    frame();
+    Renderer::SetScenesCovered(false);
+    EXPECT_LT(pixel(width - 3.f, height - 3.f).b, 0.01f) << "a covered frame is only cleared";
+    EXPECT_LT(pixel(width / 2.f, height / 2.f).r, 0.01f);
+    frame();
+    EXPECT_NEAR(pixel(width - 3.f, height - 3.f).b, 0.6f, 1.5f / 255) << "the camera draws again";
+    expectTheCubesShadow();
+}
+
 TEST_F(RendererHalfScaleGui, TheSceneDrawnSmallerFillsTheWholeFrameWithTheSameLook) {
     ASSERT_FLOAT_EQ(renderer->renderScale(), 0.5f);
     buildLitScene();
