@@ -19,6 +19,19 @@ void releaseTexture(uint32_t handle) {
     GLuint name = handle;
     glDeleteTextures(1, &name);
 }
+
+// Levels 1 and below of the bound texture, each halved from the one above (rows from the top, as the texture
+// keeps them) and turned over for GL like level 0.
+void uploadHalvedLevels(const std::vector<uint8_t>& topDown, int w, int h) {
+    std::vector<uint8_t> level, turned;
+    for (int i = 1; w > 1 || h > 1; ++i) {
+        level = HalveRgba(i == 1 ? topDown : level, w, h, w, h);
+        const size_t row = static_cast<size_t>(w) * 4;
+        turned.resize(level.size());
+        for (int y = 0; y < h; ++y) std::copy_n(level.data() + row * (h - 1 - y), row, turned.data() + row * y);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, turned.data());
+    }
+}
 } // namespace
 
 void BeginTextureContext(float maxAnisotropy, bool cpuMipmaps) {
@@ -53,11 +66,7 @@ uint32_t UploadTexture(Texture& texture) {
 
     const bool mip = texture.mipmaps();
     if (mip && mipmapsOnCpu) {
-        std::vector<uint8_t> level = std::move(flipped);
-        for (int lw = w, lh = h, i = 1; lw > 1 || lh > 1; ++i) {
-            level = HalveRgba(level, lw, lh, lw, lh);
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-        }
+        uploadHalvedLevels(px, w, h);
     } else if (mip) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }

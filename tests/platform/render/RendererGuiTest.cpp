@@ -180,6 +180,39 @@ TEST_F(RendererGui, AMipmappedTextureFarAwayShowsItsMeanColourFromACompleteChain
     EXPECT_NEAR(seen.r, seen.b, 0.1f);
 }
 
+TEST_F(RendererGui, AMipmappedTextureSeenSmallIsTheRightWayUpLikeItsFullSizePicture) {
+    // Red above blue, on two small quads side by side: with and without levels below the first.
+    GameObject* eye = GameObject::Create("Main Camera");
+    camera = eye->AddComponent<Camera>();
+    auto makeQuad = [](float x, bool mipmaps) {
+        GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+        quad->transform().setPosition({x, 0, 150});
+        quad->transform().setLocalScale({6, 6, 1});
+        auto& m = *quad->GetComponent<MeshRenderer>()->material;
+        m.shading = ShadingModel::Unlit;
+        m.texture = std::make_shared<Texture>(64, 64);
+        m.texture->setMipmaps(mipmaps);
+        auto& px = m.texture->mutablePixels();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const bool top = i < px.size() / 2;
+            px[i] = top ? 255 : 0;
+            px[i + 1] = 0;
+            px[i + 2] = top ? 0 : 255;
+            px[i + 3] = 255;
+        }
+    };
+    makeQuad(-5, true);
+    makeQuad(5, false);
+    frame();
+    for (float dy : {-6.f, 6.f}) {
+        const glm::vec3 withLevels = screen({-5, 0, 150}) + glm::vec3(0, dy, 0);
+        const glm::vec3 without = screen({5, 0, 150}) + glm::vec3(0, dy, 0);
+        EXPECT_NEAR(pixel(withLevels).r, pixel(without).r, 0.15f) << dy;
+        EXPECT_NEAR(pixel(withLevels).b, pixel(without).b, 0.15f) << dy;
+        EXPECT_GT(std::abs(pixel(without).r - pixel(without).b), 0.5f) << "samples one half, not the seam";
+    }
+}
+
 TEST_F(RendererGui, ScreenshotOfAChosenFrameIsWrittenAsPng) {
     buildLitScene();
     std::string path = *appData / "shot.png";
