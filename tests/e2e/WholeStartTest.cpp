@@ -179,6 +179,22 @@ TEST_F(WholeStartTest, APackagedManifestWithoutABootResourceShowsTheDamagedDataM
     EXPECT_EQ(GameRoot::failure, "the packaged manifest does not list the boot resource reboot/sounds/comm.sds");
 }
 
+TEST_F(WholeStartTest, OnAFirstInstallTheBarFirstMovesInTheSixthFrame) {
+    // Each wait on local files costs a frame: the boot configuration's three copies are read together, and the
+    // packaged data check reads beside the loads, so from the first scene the bar's first 10 ms cycle ends in
+    // the sixth frame (configuration, server, player record, main scene, loads, the cycle).
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    tw::SceneManager::LoadScene(0);
+    int frames = 0;
+    while (frames < 60 && !(UILoader::inst && UILoader::inst->value() > 0.f)) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000));
+    EXPECT_TRUE(log.contains("Packaged data checked: every boot resource matches its digest"));
+}
+
 // Records the loading bar's value whenever it changes, and whether a boot resource was handed out yet.
 class BarWatch : public tw::Component {
 public:
