@@ -141,8 +141,13 @@ tw::Task<void> GameRoot::BootRoutine() {
 
     tw::QualitySettings::setVSyncCount(1);
 
-    // The packaged copy: part of the build, it must be valid.
+    // The packaged copy: part of the build, it must be valid. The server's and the cached copy, which are only
+    // read after it, are asked for at the same time: the start waits once for all three rather than in turn.
     auto packaged = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/game.json", 0, kConfigMaxBytes);
+    const std::string remoteUrl = globalMain::Url() + "/game.json";
+    const std::string cachePath = Functions::GetLocalPath() + "/main/game.json";
+    auto remote = tw::WebRequest::Get(remoteUrl, kRemoteTimeout, kConfigMaxBytes);
+    auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout, kConfigMaxBytes);
     co_await packaged;
     if (!packaged->success()) {
         tw::Log::Error("本地文件gamejson读取失败，无法游戏" + packaged->error());
@@ -173,10 +178,8 @@ tw::Task<void> GameRoot::BootRoutine() {
     // The remote copy.
     const int savever = tw::Prefs::GetInt("gamejsonver", 0);
     tw::Log::Info("游戏开始,需要热更版本号,当前变量版本:" + std::to_string(savever));
-    const std::string remoteUrl = globalMain::Url() + "/game.json";
     bool accepted = false;
     {
-        auto remote = tw::WebRequest::Get(remoteUrl, kRemoteTimeout, kConfigMaxBytes);
         co_await remote;
         if (!remote->success()) {
             tw::Log::Warning("Http获取远程文件失败: " + remote->error() + " , Url:" + remoteUrl);
@@ -208,8 +211,6 @@ tw::Task<void> GameRoot::BootRoutine() {
 
     // The cached copy, only when the server's was not accepted.
     if (!accepted) {
-        const std::string cachePath = Functions::GetLocalPath() + "/main/game.json";
-        auto cached = tw::WebRequest::Get(cachePath, kRemoteTimeout, kConfigMaxBytes);
         co_await cached;
         if (!cached->success()) {
             tw::Log::Warning("获取缓存失败：" + cached->error() + " , Path:" + cachePath);
@@ -223,8 +224,8 @@ tw::Task<void> GameRoot::BootRoutine() {
                 tw::Log::Error("savever版本丢失,查看下程序问题,curr_ver:" + std::to_string(curr_ver) +
                                ",savever:" + std::to_string(savever));
         }
-        cached->Dispose();
     }
+    cached->Dispose();
 
     if (!accepted && !isBuildVer()) {
         tw::Log::Error("Http获取远程参数请求失败,这里按道理永远不会进入，可能包体没资源。");

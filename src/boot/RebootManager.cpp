@@ -66,30 +66,69 @@ const Request& bodyOf(const Request& r, const StreamAssetVer& e) {
 constexpr const char* kCheckedKey = "packagedverified";
 
 // The packaged copy of every boot resource checked against the packaged manifest's digest, once per install
-// and again after an app update (whose packaged game.json differs); later starts pay nothing.
-tw::Task<void> checkPackagedData(const std::vector<std::string>& names) {
-    const std::string stamp = GameRoot::build_digest;
-    if (stamp.empty() || tw::Prefs::GetString(kCheckedKey) == stamp) co_return;
-    const GameJsonMain& manifest = *GameJsonMain::inst;
-    for (const std::string& name : names) {
-        auto version = manifest.packagedHotres.find(name);
-        auto digest = manifest.packagedDigests.find(name);
-        if (version == manifest.packagedHotres.end() || digest == manifest.packagedDigests.end()) continue;
-        const std::string path = StreamAssetVer{true, name, version->second, {}}.downloadurl();
-        auto copy = tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/" + path);
-        co_await copy;
-        if (!copy->success())
-            throw BootFailure(BootFailure::DamagedData,
-                              "the packaged boot resource cannot be read: " + path + " , " + copy->error());
-        const std::string actual = tw::sha256::Hex(copy->bytes());
-        if (actual != digest->second)
-            throw BootFailure(BootFailure::DamagedData, "the packaged boot resource " + path +
-                                                            " fails its SHA-256 check (expected " + digest->second +
-                                                            ", got " + actual + ")");
+// and again after an app update (whose packaged game.json differs); later starts pay nothing. The copies are read
+// beside the loads and checked one a cycle of the loading bar, in the time the main thread waits for the next
+// frame; a damaged one fails the start before anything is handed out.
+class PackagedCheck {
+public:
+    explicit PackagedCheck(const std::vector<std::string>& names) {
+        stamp_ = GameRoot::build_digest;
+        if (stamp_.empty() || tw::Prefs::GetString(kCheckedKey) == stamp_) return;
+        needed_ = true;
+        const GameJsonMain& manifest = *GameJsonMain::inst;
+        for (const std::string& name : names) {
+            auto version = manifest.packagedHotres.find(name);
+            auto digest = manifest.packagedDigests.find(name);
+            if (version == manifest.packagedHotres.end() || digest == manifest.packagedDigests.end()) continue;
+            paths_.push_back(StreamAssetVer{true, name, version->second, {}}.downloadurl());
+            digests_.push_back(digest->second);
+            copies_.push_back(tw::WebRequest::Get(Functions::GetStreamAssetsPath() + "/" + paths_.back()));
+        }
     }
-    tw::Prefs::SetString(kCheckedKey, stamp);
-    tw::Log::Info("Packaged data checked: every boot resource matches its digest");
-}
+
+    // Checks the next copy in list order if it has arrived.
+    void CheckNextArrived() {
+        if (checked_ < copies_.size() && copies_[checked_]->isDone()) checkOne(checked_++);
+    }
+
+    // Checks what is left; throws the first fault found.
+    tw::Task<void> Finish() {
+        for (; checked_ < copies_.size(); ++checked_) {
+            co_await copies_[checked_];
+            checkOne(checked_);
+        }
+        if (!fault_.empty()) throw BootFailure(BootFailure::DamagedData, fault_);
+        if (!needed_) co_return;
+        tw::Prefs::SetString(kCheckedKey, stamp_);
+        tw::Log::Info("Packaged data checked: every boot resource matches its digest");
+    }
+
+private:
+    void checkOne(size_t i) {
+        const Request& copy = copies_[i];
+        if (!fault_.empty()) {
+            copy->Dispose();
+            return;
+        }
+        if (!copy->success()) {
+            fault_ = "the packaged boot resource cannot be read: " + paths_[i] + " , " + copy->error();
+            return;
+        }
+        const std::string actual = tw::sha256::Hex(copy->bytes());
+        copy->Dispose();
+        if (actual != digests_[i])
+            fault_ = "the packaged boot resource " + paths_[i] + " fails its SHA-256 check (expected " + digests_[i] +
+                     ", got " + actual + ")";
+    }
+
+    std::string stamp_;
+    bool needed_ = false;
+    std::vector<std::string> paths_, digests_;
+    std::vector<Request> copies_;
+    size_t checked_ = 0;
+    // Kept until the loads are in: a start that fails leaves no load half done.
+    std::string fault_;
+};
 
 // Hands one loaded boot resource to its owner. A failure names the resource and says whether a retry can help.
 void handOut(size_t i, const std::string& name, const StreamAssetVer& entry, const Request& response) {
@@ -129,7 +168,7 @@ tw::Task<void> RebootManager::Load() {
                               "the packaged manifest does not list the boot resource " + name);
         }
     }
-    co_await checkPackagedData(ListLocalRes);
+    PackagedCheck check(ListLocalRes);
     for (const std::string& name : ListLocalRes) {
         const StreamAssetVer& e = dict.at(name);
         if (e.bStream)
@@ -146,8 +185,10 @@ tw::Task<void> RebootManager::Load() {
         co_await StartWaits::Wait(10);
         co_await tw::WhenAny(pending);
         if (UILoader::inst) UILoader::inst->UpdateProg(start + step * static_cast<float>(counted) * 0.8f);
+        check.CheckNextArrived();
     }
     co_await tw::WhenAll(pending);
+    co_await check.Finish();
 
     allCount = static_cast<int32_t>(ListLocalRes.size());
     tw::Log::Info("<color=#d9f5d6>RebootManager -> </color>资源已经全部下载 ,开始初始化处理 , 总共:" +

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/io/Prefs.h"
 #include "platform/log/Log.h"
+#include "platform/render/Renderer.h"
 
 #include <map>
 #include <random>
@@ -39,6 +40,8 @@ void SplashADSample::Start() {
         return;
     }
     if (tw::Prefs::GetString("isFirstInstall").empty()) tw::Prefs::SetString("isFirstInstall", "1");
+    // The panel hides the whole screen until the close: the main scene's cameras need not draw behind it.
+    CoverScenes(rectSplash != nullptr);
     gameObject().AddComponent<GameRoot>();
     if (uiLoader) uiLoader->UpdateProg(0.f);
     // A tip to read while the game loads.
@@ -69,13 +72,21 @@ void SplashADSample::Update() {
     bfinish = -1;
     if (rectSplash) tw::Destroy(&rectSplash->gameObject());
     if (uiLoader) tw::Destroy(&uiLoader->gameObject());
+    CoverScenes(false);
     tw::Log::Info("SplashAD is cLosed!");
     // A splash ad that loads from now on has no splash to show over.
     if (!splashAdShown_) tw::Log::Info(kNoSplashAd);
     splashAds_.Clear();
 }
 
+void SplashADSample::CoverScenes(bool cover) {
+    if (cover == coversScenes_) return;
+    coversScenes_ = cover;
+    tw::Renderer::SetScenesCovered(cover);
+}
+
 void SplashADSample::OnDestroy() {
+    CoverScenes(false);
     splashAds_.Clear();
     if (inst == this) inst = nullptr;
 }

@@ -61,7 +61,10 @@ public:
 
 private:
     void OnSplashAdLoaded();
+    // Tells the renderer whether the panel hides the scenes behind it.
+    void CoverScenes(bool cover);
 
     AdsSubscriptions splashAds_;
     bool splashAdShown_ = false;
+    bool coversScenes_ = false;
 };

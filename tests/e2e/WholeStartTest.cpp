@@ -15,6 +15,7 @@
 #include "platform/io/Sha256.h"
 #include "platform/json/Json.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/tasks/Time.h"
 #include "progress/UserDataManager.h"
 #include "resources/AsyncLoader.h"
@@ -81,6 +82,19 @@ TEST_F(WholeStartTest, FromThePackagedDataEveryStepOfTheStartComesInOrder) {
     EXPECT_GE(LevelCFG::MaxId, 20);
     EXPECT_EQ(Language::GetLang(1040), "Level");
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(WholeStartTest, TheSplashCoversTheScenesFromItsStartToItsClose) {
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    EXPECT_FALSE(tw::Renderer::scenesCovered());
+    tw::SceneManager::LoadScene(0);
+    step();
+    EXPECT_TRUE(tw::Renderer::scenesCovered()) << "the splash is up";
+    ASSERT_TRUE(runUntil([] { return SplashADSample::inst && SplashADSample::inst->bfinish == 1; }, 3000));
+    EXPECT_TRUE(tw::Renderer::scenesCovered()) << "the close is asked for, the panel still shows";
+    step();
+    EXPECT_EQ(SplashADSample::inst->bfinish, -1);
+    EXPECT_FALSE(tw::Renderer::scenesCovered()) << "the frame of the close draws the scenes again";
 }
 
 TEST_F(WholeStartTest, ANewerLevelTableOnTheServerIsDownloadedCachedAndUsedAndTheNextStartNeedsNoServer) {
@@ -163,6 +177,22 @@ TEST_F(WholeStartTest, APackagedManifestWithoutABootResourceShowsTheDamagedDataM
     EXPECT_EQ(dialog->txt->text, "The game's data is damaged.\nPlease reinstall the game.");
     EXPECT_FALSE(dialog->btnTry->gameObject().activeSelf()) << "no Retry that cannot help";
     EXPECT_EQ(GameRoot::failure, "the packaged manifest does not list the boot resource reboot/sounds/comm.sds");
+}
+
+TEST_F(WholeStartTest, OnAFirstInstallTheBarFirstMovesInTheSixthFrame) {
+    // Each wait on local files costs a frame: the boot configuration's three copies are read together, and the
+    // packaged data check reads beside the loads, so from the first scene the bar's first 10 ms cycle ends in
+    // the sixth frame (configuration, server, player record, main scene, loads, the cycle).
+    globalMain::SetContentServerRoot("http://127.0.0.1:" + std::to_string(tw::test::ClosedPort()));
+    tw::SceneManager::LoadScene(0);
+    int frames = 0;
+    while (frames < 60 && !(UILoader::inst && UILoader::inst->value() > 0.f)) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    ASSERT_TRUE(runUntil([] { return GameManager::inst && UIHome::inst && UIHome::inst->shown(); }, 3000));
+    EXPECT_TRUE(log.contains("Packaged data checked: every boot resource matches its digest"));
 }
 
 // Records the loading bar's value whenever it changes, and whether a boot resource was handed out yet.

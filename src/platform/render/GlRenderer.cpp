@@ -70,6 +70,14 @@ struct Target {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
+    // A colour texture that can be sampled, with a depth renderbuffer: a picture to draw into and stretch.
+    void makeSampledDrawTarget(int w, int h) {
+        makeTextureTarget(w, h);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
     // A colour texture without depth: a resolved picture that can be sampled.
     void makeTextureTarget(int w, int h) {
         release();
@@ -283,7 +291,7 @@ struct GlRenderer::State {
         if (w >= frame.width && h >= frame.height)
             scene.release();
         else if (scene.width != w || scene.height != h)
-            scene.makeDrawTarget(w, h, 0);
+            scene.makeSampledDrawTarget(w, h);
         frameImage = std::make_unique<RenderTexture>(scene.fbo ? w : frame.width, scene.fbo ? h : frame.height, true);
         frameImage->framebuffer = cameraFramebuffer();
     }
@@ -305,11 +313,19 @@ struct GlRenderer::State {
     void stretchScene() {
         if (sceneStretched) return;
         sceneStretched = true;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.fbo);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        // Drawn with our own program: a scaling blit makes a software rasteriser compile a shader of its own
+        // on first use, which no shader cache keeps (tens of milliseconds of every start).
         glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+        glViewport(0, 0, frame.width, frame.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        copy.use();
+        copy.set("_MainTex", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        drawGenerated(GL_TRIANGLES, 3);
     }
 
     // Full-screen triangles and quads make their corners from gl_VertexID.
@@ -370,7 +386,7 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         s.anisotropy = std::min(8.f, most);
     }
-    gl::BeginTextureContext(s.anisotropy);
+    gl::BeginTextureContext(s.anisotropy, window.softwareRenderer());
 
     glGenVertexArrays(1, &s.emptyVao);
     glGenTextures(1, &s.white);
@@ -474,7 +490,7 @@ void GlRenderer::beginFrame() {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    if (!s.scene.fbo) {
+    if (!s.scene.fbo || scenesCovered()) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
         glViewport(0, 0, w, h);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -487,7 +503,7 @@ void GlRenderer::beginFrame() {
 
     s.shadowActive = false;
     s.shadowLightIndex = -1;
-    Light* caster = Light::ShadowCaster();
+    Light* caster = scenesCovered() ? nullptr : Light::ShadowCaster();
     if (!caster) return;
     const auto& lights = Light::allLights();
     for (size_t i = 0; i < lights.size() && i < 4; ++i)

@@ -1,5 +1,6 @@
 #include "platform/render/GlTextures.h"
 
+#include "platform/render/MipLevels.h"
 #include "platform/render/Texture.h"
 
 #include "platform/render/GlApi.h"
@@ -13,17 +14,32 @@ namespace {
 constexpr size_t kUploadBandBytes = 256 * 1024;
 unsigned contextGeneration = 0;
 float anisotropy = 1.f;
+bool mipmapsOnCpu = false;
 
 void releaseTexture(uint32_t handle) {
     GLuint name = handle;
     glDeleteTextures(1, &name);
 }
+
+// Levels 1 and below of the bound texture, each halved from the one above (rows from the top, as the texture
+// keeps them) and turned over for GL like level 0.
+void uploadHalvedLevels(const std::vector<uint8_t>& topDown, int w, int h) {
+    std::vector<uint8_t> level, turned;
+    for (int i = 1; w > 1 || h > 1; ++i) {
+        level = HalveRgba(i == 1 ? topDown : level, w, h, w, h);
+        const size_t row = static_cast<size_t>(w) * 4;
+        turned.resize(level.size());
+        for (int y = 0; y < h; ++y) std::copy_n(level.data() + row * (h - 1 - y), row, turned.data() + row * y);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, turned.data());
+    }
+}
 } // namespace
 
-void BeginTextureContext(float maxAnisotropy) {
+void BeginTextureContext(float maxAnisotropy, bool cpuMipmaps) {
     Texture::currentGpuContext = ++contextGeneration;
     Texture::gpuRelease = &releaseTexture;
     anisotropy = std::max(1.f, maxAnisotropy);
+    mipmapsOnCpu = cpuMipmaps;
 }
 
 void EndTextureContext() {
@@ -57,7 +73,11 @@ uint32_t UploadTexture(Texture& texture) {
     }
 
     const bool mip = texture.mipmaps();
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip && mipmapsOnCpu) {
+        uploadHalvedLevels(px, w, h);
+    } else if (mip) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     GLint mag = texture.linearFilter() ? GL_LINEAR : GL_NEAREST;
     GLint min = mip ? (texture.linearFilter() ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

@@ -22,7 +22,9 @@ namespace gl {
 uint32_t UploadTexture(Texture& texture);
 
 // Context bookkeeping, called by the GL renderer: Begin when its context is made, End before it goes.
-void BeginTextureContext(float maxAnisotropy);
+// `cpuMipmaps`: mipmap levels are made here rather than by the driver (a software rasteriser's first
+// glGenerateMipmap compiles a blit shader, tens of milliseconds).
+void BeginTextureContext(float maxAnisotropy, bool cpuMipmaps = false);
 void EndTextureContext();
 
 } // namespace gl

@@ -55,6 +55,7 @@ void Renderer::requestScreenshot(const std::string& path, int frame) {
 void Renderer::render() {
     ++frameCount_;
     beginFrame();
+    if (scenesCovered_) return;
     for (Camera* camera : Camera::DrawingOrder()) renderCamera(*camera);
 }
 

@@ -48,6 +48,11 @@ public:
     // Frames drawn so far; the frame being drawn during render() and endGUI().
     int frameCount() const { return frameCount_; }
 
+    // While an overlay covers the whole frame with opaque pixels (a splash screen), no camera draws: the frame
+    // is only cleared under the overlays, and nothing hidden is shaded.
+    static void SetScenesCovered(bool covered) { scenesCovered_ = covered; }
+    static bool scenesCovered() { return scenesCovered_; }
+
     // Lower orders draw first; equal orders in the order they were added.
     void addOverlay(RenderOverlay* overlay, int order = 0);
     void removeOverlay(RenderOverlay* overlay);
@@ -98,6 +103,7 @@ private:
     int screenshotFrame_ = 0;
     bool screenshotTaken_ = false;
     static inline Renderer* current_ = nullptr;
+    static inline bool scenesCovered_ = false;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG, replacing the file atomically. False with a log line.

@@ -39,7 +39,9 @@ struct Font::Impl {
     float unitsPerEm = 1000.f;
     int currentPixelSize = 0;
 
+    // Made on first use: a font that draws nothing (headless, or a weight no text uses) costs no page.
     std::shared_ptr<Texture> atlas;
+    std::string atlasName;
     unsigned generation = 1;
     // Shelf packing: rows of glyphs, each row as tall as its tallest glyph.
     int shelfX = kPad, shelfY = kPad, shelfHeight = 0;
@@ -50,8 +52,13 @@ struct Font::Impl {
         if (face) FT_Done_Face(face);
     }
 
+    void ensureAtlas() {
+        if (!atlas) resetAtlas(kFirstAtlasSize);
+    }
+
     void resetAtlas(int size) {
         atlas = std::make_shared<Texture>(size, size);
+        atlas->setName(atlasName);
         auto& px = atlas->mutablePixels();
         for (size_t i = 0; i < px.size(); i += 4) {
             px[i] = px[i + 1] = px[i + 2] = 255;
@@ -88,6 +95,7 @@ struct Font::Impl {
 
     // A free spot for a w x h bitmap (top-left origin), growing or clearing the atlas when full.
     bool place(int w, int h, int& outX, int& outY) {
+        ensureAtlas();
         for (int attempt = 0; attempt < 3; ++attempt) {
             int size = atlas->width();
             if (shelfX + w + kPad > size) {
@@ -137,8 +145,7 @@ std::shared_ptr<Font> Font::FromMemory(std::string name, std::vector<uint8_t> by
     }
     FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
     impl->unitsPerEm = impl->face->units_per_EM > 0 ? impl->face->units_per_EM : 1000.f;
-    impl->resetAtlas(kFirstAtlasSize);
-    impl->atlas->setName("glyphs:" + name);
+    impl->atlasName = "glyphs:" + name;
     std::shared_ptr<Font> font(new Font(std::move(impl)));
     font->name_ = std::move(name);
     font->family_ = font->impl_->face->family_name ? font->impl_->face->family_name : "";
@@ -222,7 +229,10 @@ Font::Glyph Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     return impl_->glyphs.emplace(key, g).first->second;
 }
 
-const std::shared_ptr<Texture>& Font::atlasTexture() const { return impl_->atlas; }
+const std::shared_ptr<Texture>& Font::atlasTexture() const {
+    impl_->ensureAtlas();
+    return impl_->atlas;
+}
 unsigned Font::atlasGeneration() const { return impl_->generation; }
 int Font::cachedGlyphCount() const { return static_cast<int>(impl_->glyphs.size()); }
 

@@ -185,6 +185,68 @@ TEST_F(RendererGui, TextureChangesReachTheGpuThroughTheirRevision) {
     EXPECT_LT(pixel(width / 2.f, height / 2.f).g, 0.01f);
 }
 
+TEST_F(RendererGui, AMipmappedTextureFarAwayShowsItsMeanColourFromACompleteChainOfLevels) {
+    // Red and blue texels in a fine checker: seen small, only the levels below the first show purple; a chain
+    // with a level missing would make the texture incomplete and draw it black.
+    GameObject* eye = GameObject::Create("Main Camera");
+    camera = eye->AddComponent<Camera>();
+    GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+    quad->transform().setPosition({0, 0, 150});
+    quad->transform().setLocalScale({3, 3, 1});
+    auto& m = *quad->GetComponent<MeshRenderer>()->material;
+    m.shading = ShadingModel::Unlit;
+    m.texture = std::make_shared<Texture>(64, 48);
+    m.texture->setMipmaps(true);
+    auto& px = m.texture->mutablePixels();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            uint8_t* p = &px[(static_cast<size_t>(y) * 64 + x) * 4];
+            p[0] = red ? 255 : 0;
+            p[1] = 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    frame();
+    const glm::vec4 seen = pixel(width / 2.f, height / 2.f);
+    EXPECT_GT(seen.r, 0.2f);
+    EXPECT_GT(seen.b, 0.2f);
+    EXPECT_NEAR(seen.r, seen.b, 0.1f);
+}
+
+TEST_F(RendererGui, AMipmappedTextureSeenSmallIsTheRightWayUpLikeItsFullSizePicture) {
+    // Red above blue, on two small quads side by side: with and without levels below the first.
+    GameObject* eye = GameObject::Create("Main Camera");
+    camera = eye->AddComponent<Camera>();
+    auto makeQuad = [](float x, bool mipmaps) {
+        GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+        quad->transform().setPosition({x, 0, 150});
+        quad->transform().setLocalScale({6, 6, 1});
+        auto& m = *quad->GetComponent<MeshRenderer>()->material;
+        m.shading = ShadingModel::Unlit;
+        m.texture = std::make_shared<Texture>(64, 64);
+        m.texture->setMipmaps(mipmaps);
+        auto& px = m.texture->mutablePixels();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const bool top = i < px.size() / 2;
+            px[i] = top ? 255 : 0;
+            px[i + 1] = 0;
+            px[i + 2] = top ? 0 : 255;
+            px[i + 3] = 255;
+        }
+    };
+    makeQuad(-5, true);
+    makeQuad(5, false);
+    frame();
+    for (float dy : {-6.f, 6.f}) {
+        const glm::vec3 withLevels = screen({-5, 0, 150}) + glm::vec3(0, dy, 0);
+        const glm::vec3 without = screen({5, 0, 150}) + glm::vec3(0, dy, 0);
+        EXPECT_NEAR(pixel(withLevels).r, pixel(without).r, 0.15f) << dy;
+        EXPECT_NEAR(pixel(withLevels).b, pixel(without).b, 0.15f) << dy;
+        EXPECT_GT(std::abs(pixel(without).r - pixel(without).b), 0.5f) << "samples one half, not the seam";
+    }
+}
+
 TEST_F(RendererGui, ScreenshotOfAChosenFrameIsWrittenAsPng) {
     buildLitScene();
     std::string path = *appData / "shot.png";
@@ -250,6 +312,18 @@ protected:
         RendererGui::SetUp();
     }
 };
+
+TEST_F(RendererHalfScaleGui, WhileTheScenesAreCoveredNoCameraDrawsAndAfterwardsTheStretchedSceneIsBack) {
+    buildLitScene();
+    Renderer::SetScenesCovered(true);
+    frame();
+    Renderer::SetScenesCovered(false);
+    EXPECT_LT(pixel(width - 3.f, height - 3.f).b, 0.01f) << "a covered frame is only cleared";
+    EXPECT_LT(pixel(width / 2.f, height / 2.f).r, 0.01f);
+    frame();
+    EXPECT_NEAR(pixel(width - 3.f, height - 3.f).b, 0.6f, 1.5f / 255) << "the camera draws again";
+    expectTheCubesShadow();
+}
 
 TEST_F(RendererHalfScaleGui, TheSceneDrawnSmallerFillsTheWholeFrameWithTheSameLook) {
     ASSERT_FLOAT_EQ(renderer->renderScale(), 0.5f);

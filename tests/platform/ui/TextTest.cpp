@@ -163,5 +163,20 @@ TEST(FontAtlasGrowth, GlyphsKeepTheirPixelsWhenThePageDoubles) {
     EXPECT_EQ(coverageAt(font->GetGlyph('H', 48)), before);
 }
 
+TEST(FontAtlas, ThePageKeepsTheFontsNameAsItGrowsAndWhenItStartsAfresh) {
+    // A font of its own: the shared test font's page must not fill up for the other tests.
+    auto font = Font::FromFile(test::kTestFontPath, "atlas-test");
+    ASSERT_TRUE(font);
+    const unsigned first = font->atlasGeneration();
+    EXPECT_EQ(font->atlasTexture()->name(), "glyphs:atlas-test");
+    // Glyphs at 512 pixels fill even the largest page after a few dozen.
+    for (uint32_t c = U'A'; font->atlasGeneration() == first && c < U'A' + 200; ++c) {
+        const Font::Glyph g = font->GetGlyph(c, 512);
+        EXPECT_GT(g.width, 0) << static_cast<char>(c);
+    }
+    EXPECT_GT(font->atlasGeneration(), first) << "the page never started afresh";
+    EXPECT_EQ(font->atlasTexture()->name(), "glyphs:atlas-test");
+}
+
 } // namespace
 } // namespace tw
