@@ -1,6 +1,6 @@
-// The page's side of the game: the command line from the query string, the app data folder on IndexedDB loaded
-// before the game starts, the loading bar, the canvas at the device's pixel ratio, the safe area, and the
-// device's tilt.
+// The page's side of the game: the game's code compiled as it downloads, the command line from the query string,
+// the app data folder on IndexedDB loaded before the game starts, the loading bar, the canvas at the device's
+// pixel ratio, the safe area, and the device's tilt.
 "use strict";
 
 (function () {
@@ -50,12 +50,30 @@
   for (const type of ["touchmove", "gesturestart", "dblclick"])
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
 
+  // The game's code downloads and compiles while tiltwise.js itself still loads. A server that sends it under
+  // another type than application/wasm gets it compiled from its bytes instead.
+  const fetchCode = () => fetch("tiltwise.wasm", { credentials: "same-origin" });
+  const fromBytes = () => fetchCode().then((response) => {
+    if (!response.ok) throw new Error("HTTP " + response.status);
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes));
+  const code = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetchCode()).catch(fromBytes) : fromBytes();
+
   window.Module = {
     arguments: args,
     canvas: canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    preRun: [
+    instantiateWasm: (imports, receive) => {
+      code.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((err) => {
+          console.error("The game's code could not be loaded: " + err);
+          status.textContent = "Tiltwise could not be loaded: reload the page";
+        });
+      return {};
+    },
+    // The app data folder loads from IndexedDB while the code compiles, not after it.
+    preInit: [
       () => {
         FS.mkdir("/appdata");
         FS.mount(IDBFS, {}, "/appdata");
