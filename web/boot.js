@@ -144,7 +144,11 @@
     document.removeEventListener("click", askForMotion, true);
     for (const Kind of [window.DeviceOrientationEvent, window.DeviceMotionEvent]) {
       if (Kind && typeof Kind.requestPermission === "function")
-        Kind.requestPermission().catch((err) => console.warn("Motion sensors: " + err));
+        Kind.requestPermission()
+          .then((answer) => {
+            if (answer !== "granted") console.warn("Motion sensors: " + answer + "; drag on the maze to tilt it");
+          })
+          .catch((err) => console.warn("Motion sensors: " + err));
     }
   };
   document.addEventListener("touchend", askForMotion, true);

@@ -4,7 +4,8 @@
 
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
 Checks: the home screen; a tap on Play starts level 1; an orientation rolling right moves the ball screen-right
-and rolling left moves it back; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
+and rolling left moves it back; so does devicemotion gravity alone, and the iOS motion permission is asked on
+the first tap, from the gesture; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
 a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away; a newer text
 published on the same origin is downloaded and shown after a reload; on phone, tablet and landscape shapes (a
 device-metrics override) ?check-view finds every level's stars, goal and ball start inside the view and clear of
@@ -160,6 +161,19 @@ class Browser:
         self.call("DeviceOrientation.setDeviceOrientationOverride", {"alpha": 0, "beta": beta, "gamma": gamma},
                   session=True)
 
+    def no_orientation(self):
+        self.call("DeviceOrientation.clearDeviceOrientationOverride", session=True)
+
+    def motion(self, x, y, z):
+        """A devicemotion event whose accelerationIncludingGravity is (x, y, z) m/s², as a phone sends it."""
+        self.evaluate("window.dispatchEvent(new DeviceMotionEvent('devicemotion', {accelerationIncludingGravity: "
+                      f"{{x: {x}, y: {y}, z: {z}}}, interval: 16}})); 1")
+
+    def on_every_page(self, source):
+        """Runs the script in each page loaded from now on, before the page's own; returns what removes it."""
+        ident = self.call("Page.addScriptToEvaluateOnNewDocument", {"source": source}, session=True)["identifier"]
+        return lambda: self.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": ident}, session=True)
+
     def screenshot(self, path):
         import base64
         data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
@@ -225,6 +239,42 @@ def main():
                 browser.wait_state(lambda st: st["ball"][0] < right - 15, 20)
                 browser.orientation(0, 0)
 
+            def motion_sensor():
+                # As on iOS: the sensors answer only once the player allowed them, asked from a tap. The stub
+                # records each ask and whether a user gesture was under way.
+                forget = browser.on_every_page(
+                    "window.motionAsks = [];"
+                    "for (const kind of ['DeviceOrientationEvent', 'DeviceMotionEvent'])"
+                    "  window[kind].requestPermission = () => {"
+                    "    window.motionAsks.push([kind, navigator.userActivation.isActive]);"
+                    "    return Promise.resolve('granted');"
+                    "  };")
+                try:
+                    # A phone with an accelerometer but no orientation sensor: devicemotion alone.
+                    browser.no_orientation()
+                    browser.navigate(origin + "/")
+                    assert browser.wait_console(HOME_LINE, 180), "no home screen"
+                    browser.wait_state(lambda st: st["phase"] == 1, 30)
+                    assert browser.evaluate("window.motionAsks") == [], "asked before any tap"
+                    assert browser.state()["tilt"] == "virtual"
+                    # Flat on the table, screen up, when the level starts.
+                    browser.motion(0, 0, 9.81)
+                    browser.wait_state(lambda st: st["tilt"] == "browser sensor", 10)
+                    browser.tap(270, 960 * 0.78)
+                    start = browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1, 20)["ball"][0]
+                    asks = browser.evaluate("window.motionAsks")
+                    assert asks == [["DeviceOrientationEvent", True], ["DeviceMotionEvent", True]], asks
+                    # Right edge 25 degrees down: gravity leans to +x, the ball rolls screen-right, then back.
+                    browser.motion(-4.15, 0, 8.89)
+                    rolled = browser.wait_state(lambda st: st["ball"][0] > start + 15, 20)
+                    assert rolled["gravity"][0] > 0.3 and rolled["tilt"] == "browser sensor", rolled
+                    browser.motion(4.15, 0, 8.89)
+                    browser.wait_state(lambda st: st["ball"][0] < rolled["ball"][0] - 15 and st["gravity"][0] < -0.3,
+                                       20)
+                finally:
+                    forget()
+                    browser.orientation(0, 0)
+
             def safe_area():
                 # Headless Chromium has no notch: the page's probe is padded as a phone's browser would.
                 browser.evaluate("document.getElementById('safe-area').style.padding = '30px 0px 20px 4px';"
@@ -285,6 +335,8 @@ def main():
             check("home screen", home)
             check("Play starts level 1", play)
             check("the tilt rolls the ball right and back", roll)
+            check("devicemotion gravity rolls the ball; the motion permission is asked on the first tap",
+                  motion_sensor)
             check("the page's safe area reaches the game", safe_area)
             check("autoplay wins level 1 and the record survives a reload", autoplay)
             check("a published text arrives after a reload", release)
