@@ -2,6 +2,7 @@
 
 #include "gameplay/GameManager.h"
 #include "gameplay/Mine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/Gyroscope.h"
 #include "platform/input/Input.h"
 #include "platform/io/Web.h"
@@ -26,6 +27,9 @@ std::string WebStateJson() {
     state["tilt"] = gyro.source().name();
     const glm::vec3 gravity = gyro.gravity();
     state["gravity"] = {gravity.x, gravity.y, gravity.z};
+    // Whether the sound output runs: in a browser from the player's first tap or key on.
+    const tw::AudioSystem* audio = tw::AudioSystem::Current();
+    state["audio"] = audio && audio->output() == tw::AudioOutput::Device;
     state["ball"] = nullptr;
     if (game && game->me && game->myCamera) {
         const glm::vec3 at = game->myCamera->WorldToScreenPoint(game->me->transform().position());

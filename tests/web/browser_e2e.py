@@ -3,7 +3,8 @@
 (fds 3 and 4, NUL-separated JSON), on a static server of this test's own on loopback.
 
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
-Checks: the home screen; a tap on Play starts level 1; an orientation rolling right moves the ball screen-right
+Checks: the home screen, with no audio context until the player's first tap; a tap on Play starts level 1 and
+the audio; an orientation rolling right moves the ball screen-right
 and rolling left moves it back; so does devicemotion gravity alone, and the iOS motion permission is asked on
 the first tap, from the gesture; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
 a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away; a newer text
@@ -114,6 +115,11 @@ class Browser:
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session=True)
         return result.get("result", {}).get("value")
 
+    def audio_contexts(self):
+        """The states of the page's OpenAL audio contexts ("running", "suspended")."""
+        return self.evaluate("typeof AL !== 'undefined' && AL.contexts ? Object.values(AL.contexts)"
+                             ".filter(Boolean).map((c) => c.audioCtx.state) : []")
+
     def state(self):
         text = self.evaluate("typeof Module !== 'undefined' && Module.calledRun ? "
                              "Module.ccall('tiltwise_state', 'string', [], []) : ''")
@@ -217,6 +223,9 @@ def main():
                 assert browser.wait_console(HOME_LINE, 180), "no home screen; console: " + " | ".join(browser.console[-15:])
                 browser.wait_state(lambda s: s["phase"] == 1 and s["ball"] is not None, 60)
                 print(f"page bytes: {browser.bytes}", flush=True)
+                # The audio waits for the player: no audio context is made before a tap or key.
+                assert browser.state()["audio"] is False and browser.audio_contexts() == [], \
+                    f"audio before any tap: {browser.state()['audio']}, {browser.audio_contexts()}"
                 if shots:
                     time.sleep(1)
                     browser.screenshot(os.path.join(shots, "web-home.png"))
@@ -226,7 +235,8 @@ def main():
                 w, h = s["screen"]
                 # Play sits low in the middle of the home screen.
                 browser.tap(270, 960 * 0.78)
-                browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1, 20)
+                browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1 and st["audio"], 20)
+                assert browser.audio_contexts() == ["running"], browser.audio_contexts()
                 if shots:
                     time.sleep(2)
                     browser.screenshot(os.path.join(shots, "web-level1.png"))
