@@ -21,7 +21,10 @@ bool ViewCheckRun::allClear() const {
 
 void ViewCheckRun::Update() {
     GameManager* gm = GameManager::inst;
-    if (done_ || !gm || phase_ != Phase::Look || ++frames_ < kLookAfterFrames) return;
+    if (done_ || !gm) return;
+    // The first level opens from an update, once the game's own start (which opens the player's level) is done.
+    if (phase_ == Phase::Open) openNext(*gm);
+    if (phase_ != Phase::Look || ++frames_ < kLookAfterFrames) return;
     ViewVerdict verdict = CheckView(*gm);
     if (verdict.clear())
         tw::Log::Info(verdict.Describe());
@@ -37,7 +40,6 @@ void ViewCheckRun::Update() {
 void ViewCheckRun::LateUpdate() {
     GameManager* gm = GameManager::inst;
     if (done_ || !gm) return;
-    if (phase_ == Phase::Open) openNext(*gm);
     if (phase_ != Phase::WaitMaze || gm->GameStat != 1 || !gm->mapRoot || !gm->me) return;
     // As a player starts it: the home screen's start, which hides that screen.
     if (UIHome::inst && UIHome::inst->shown())
