@@ -137,7 +137,8 @@ class Browser:
             with self.lock:
                 if any(needle in line for line in self.console):
                     return True
-            time.sleep(0.1)
+            # Fine enough for the start benchmark, which times the wait.
+            time.sleep(0.01)
         return False
 
     def wait_state(self, test, seconds):
