@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Start of the browser build beside the desktop build's, in one run: navigation to the home screen in headless
-Chromium (static loopback server, fresh profile) over the desktop game's windowed start (whole process, wall clock,
-until the same home-screen line), and the bytes the page downloads. Each is the median of three starts.
+"""Start of the browser build beside the desktop build's, in one run: navigation to the home screen in a running
+headless Chromium (static loopback server, fresh profile) over the desktop game's windowed start (whole process,
+wall clock, until the same home-screen line), and the bytes the page downloads. Each is the median of three starts.
+A phone's browser is already up when the player opens the page: the browser starts, and its graphics process
+makes (and drops) one WebGL context on about:blank, before the timed navigation. Chromium's own start and its
+first WebGL context (half a second and more in a browser just started) are not in the figure.
 
 usage: web_start.py SITE_DIR DESKTOP_GAME   (the desktop game needs a display: run under xvfb-run)
 prints: home_ms desktop_ms bytes"""
@@ -42,6 +45,10 @@ def browser_start(site, profile):
     server = browser_e2e.serve(site)
     browser = browser_e2e.Browser(profile)
     try:
+        browser.evaluate("(() => { const gl = document.createElement('canvas').getContext('webgl2');"
+                         " gl.clear(gl.COLOR_BUFFER_BIT); gl.finish();"
+                         " gl.getExtension('WEBGL_lose_context').loseContext(); return 1; })()")
+        time.sleep(1)
         start = time.monotonic()
         browser.navigate(f"http://127.0.0.1:{server.server_address[1]}/")
         if not browser.wait_console(browser_e2e.HOME_LINE, 180):

@@ -7,7 +7,7 @@ endif()
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(tiltwise PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
 target_link_options(tiltwise PRIVATE
-  -Oz -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -lopenal
+  -Oz -fwasm-exceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   "-sEXPORTED_FUNCTIONS=['_main','_tiltwise_state','_tiltwise_page_hidden']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','addRunDependency','removeRunDependency']"

@@ -42,10 +42,12 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emver=$(cat /usr/share/emscripten/emscripten-version.txt | tr -d '"\n ')
 cache=${TILTWISE_WEB_CACHE:-$HOME/.cache/tiltwise-web}
-prefix=$cache/emscripten-$emver
+# Exceptions are WebAssembly's own, not emulated through JavaScript, where every call that may throw is a
+# round trip through a JavaScript wrapper; every C++ object must agree on it, so the prefix is named after it.
+prefix=$cache/emscripten-$emver-wasm-eh
 mkdir -p "$cache/src" "$prefix/include" "$prefix/lib" "$prefix/stamps"
-# Optimised for size and speed alike; the game's own code is built the same way (cmake/WebToolchain.cmake).
-libflags="-O2 -fexceptions"
+# Optimised for size and speed alike; the game's own code is built the same way (the web preset).
+libflags="-O2 -fwasm-exceptions"
 
 versions_of() { apt-cache showsrc "$1" | awk '/^Version:/{print $2}' | sort -uVr; }
 

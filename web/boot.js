@@ -1,6 +1,6 @@
-// The page's side of the game: the command line from the query string, the app data folder on IndexedDB loaded
-// before the game starts, the loading bar, the canvas at the device's pixel ratio, the safe area, and the
-// device's tilt.
+// The page's side of the game: the game's code compiled as it downloads, the command line from the query string,
+// the app data folder on IndexedDB loaded before the game starts, the loading bar, the canvas at the device's
+// pixel ratio, the safe area, and the device's tilt.
 "use strict";
 
 (function () {
@@ -50,12 +50,85 @@
   for (const type of ["touchmove", "gesturestart", "dblclick"])
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
 
+  // Chromium answers a WebGL state query such as the blend factors only once its graphics process has caught
+  // up with everything drawn so far: the UI's blend and scissor backups would wait for a whole frame's drawing,
+  // twice a frame. The page keeps those values itself, read once and then followed through the calls that set
+  // them (calls GL refuses change nothing, here as there).
+  const gl2 = window.WebGL2RenderingContext && WebGL2RenderingContext.prototype;
+  if (gl2) {
+    const realGet = gl2.getParameter;
+    const shadows = new WeakMap();
+    const BLEND_DST_RGB = 0x80c8, BLEND_SRC_RGB = 0x80c9, BLEND_DST_ALPHA = 0x80ca, BLEND_SRC_ALPHA = 0x80cb;
+    const BLEND_EQUATION_RGB = 0x8009, BLEND_EQUATION_ALPHA = 0x883d, SCISSOR_BOX = 0x0c10;
+    const kept = new Set([BLEND_DST_RGB, BLEND_SRC_RGB, BLEND_DST_ALPHA, BLEND_SRC_ALPHA, BLEND_EQUATION_RGB,
+      BLEND_EQUATION_ALPHA, SCISSOR_BOX]);
+    const factors = new Set([0, 1, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308, 0x8001, 0x8002,
+      0x8003, 0x8004]);
+    const equations = new Set([0x8006, 0x8007, 0x8008, 0x800a, 0x800b]);
+    const constantColor = (f) => f === 0x8001 || f === 0x8002, constantAlpha = (f) => f === 0x8003 || f === 0x8004;
+    const goodFactors = (src, dst) => factors.has(src) && factors.has(dst) &&
+      !(constantColor(src) && constantAlpha(dst)) && !(constantAlpha(src) && constantColor(dst));
+    const shadowOf = (gl) => {
+      let shadow = shadows.get(gl);
+      if (!shadow) shadows.set(gl, (shadow = new Map()));
+      return shadow;
+    };
+    // Only values read once already are followed; the others are read from GL when first asked for.
+    const follow = (gl, values) => {
+      const shadow = shadowOf(gl);
+      for (const [name, value] of values) if (shadow.has(name)) shadow.set(name, value);
+    };
+    gl2.getParameter = function (name) {
+      if (!kept.has(name) || this.isContextLost()) return realGet.call(this, name);
+      const shadow = shadowOf(this);
+      if (!shadow.has(name)) shadow.set(name, realGet.call(this, name));
+      const value = shadow.get(name);
+      return value instanceof Int32Array ? new Int32Array(value) : value;
+    };
+    const wrap = (method, update) => {
+      const real = gl2[method];
+      gl2[method] = function (...args) {
+        real.apply(this, args);
+        const values = update(...args);
+        if (values) follow(this, values);
+      };
+    };
+    wrap("blendFunc", (src, dst) => goodFactors(src, dst) &&
+      [[BLEND_SRC_RGB, src], [BLEND_SRC_ALPHA, src], [BLEND_DST_RGB, dst], [BLEND_DST_ALPHA, dst]]);
+    wrap("blendFuncSeparate", (srcRgb, dstRgb, srcAlpha, dstAlpha) =>
+      goodFactors(srcRgb, dstRgb) && goodFactors(srcAlpha, dstAlpha) &&
+      [[BLEND_SRC_RGB, srcRgb], [BLEND_DST_RGB, dstRgb], [BLEND_SRC_ALPHA, srcAlpha], [BLEND_DST_ALPHA, dstAlpha]]);
+    wrap("blendEquation", (mode) => equations.has(mode) && [[BLEND_EQUATION_RGB, mode], [BLEND_EQUATION_ALPHA, mode]]);
+    wrap("blendEquationSeparate", (rgb, alpha) => equations.has(rgb) && equations.has(alpha) &&
+      [[BLEND_EQUATION_RGB, rgb], [BLEND_EQUATION_ALPHA, alpha]]);
+    wrap("scissor", (x, y, width, height) => width >= 0 && height >= 0 &&
+      [[SCISSOR_BOX, new Int32Array([x, y, width, height])]]);
+  }
+
+  // The game's code downloads and compiles while tiltwise.js itself still loads. A server that sends it under
+  // another type than application/wasm gets it compiled from its bytes instead.
+  const fetchCode = () => fetch("tiltwise.wasm", { credentials: "same-origin" });
+  const fromBytes = () => fetchCode().then((response) => {
+    if (!response.ok) throw new Error("HTTP " + response.status);
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes));
+  const code = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetchCode()).catch(fromBytes) : fromBytes();
+
   window.Module = {
     arguments: args,
     canvas: canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    preRun: [
+    instantiateWasm: (imports, receive) => {
+      code.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((err) => {
+          console.error("The game's code could not be loaded: " + err);
+          status.textContent = "Tiltwise could not be loaded: reload the page";
+        });
+      return {};
+    },
+    // The app data folder loads from IndexedDB while the code compiles, not after it.
+    preInit: [
       () => {
         FS.mkdir("/appdata");
         FS.mount(IDBFS, {}, "/appdata");
@@ -126,7 +199,11 @@
     document.removeEventListener("click", askForMotion, true);
     for (const Kind of [window.DeviceOrientationEvent, window.DeviceMotionEvent]) {
       if (Kind && typeof Kind.requestPermission === "function")
-        Kind.requestPermission().catch((err) => console.warn("Motion sensors: " + err));
+        Kind.requestPermission()
+          .then((answer) => {
+            if (answer !== "granted") console.warn("Motion sensors: " + answer + "; drag on the maze to tilt it");
+          })
+          .catch((err) => console.warn("Motion sensors: " + err));
     }
   };
   document.addEventListener("touchend", askForMotion, true);

@@ -20,10 +20,14 @@ public:
     // Every level checked and each one clear.
     bool allClear() const;
 
+    // Looks at a level once it has settled, then opens the next one.
     void Update() override;
+    // Starts a level in the frame its maze arrives (the loads resume after the updates).
+    void LateUpdate() override;
 
 private:
     enum class Phase { Open, WaitMaze, Look };
+    void openNext(GameManager& gm);
     size_t next_ = 0;
     Phase phase_ = Phase::Open;
     int frames_ = 0;

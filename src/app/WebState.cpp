@@ -2,6 +2,9 @@
 
 #include "gameplay/GameManager.h"
 #include "gameplay/Mine.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Gyroscope.h"
+#include "platform/input/Input.h"
 #include "platform/io/Web.h"
 #include "platform/json/Json.h"
 #include "platform/render/Camera.h"
@@ -19,6 +22,14 @@ std::string WebStateJson() {
     state["phase"] = game ? game->GameStat : -1;
     // The home screen's Play label as the text table gives it (a hot-updated table shows here first).
     state["play"] = Language::GetLang(1041);
+    // Where the tilt comes from ("browser sensor" once the page has a reading) and the gravity it gives.
+    const tw::Gyroscope& gyro = tw::Input::gyro();
+    state["tilt"] = gyro.source().name();
+    const glm::vec3 gravity = gyro.gravity();
+    state["gravity"] = {gravity.x, gravity.y, gravity.z};
+    // Whether the sound output runs: in a browser from the player's first tap or key on.
+    const tw::AudioSystem* audio = tw::AudioSystem::Current();
+    state["audio"] = audio && audio->output() == tw::AudioOutput::Device;
     state["ball"] = nullptr;
     if (game && game->me && game->myCamera) {
         const glm::vec3 at = game->myCamera->WorldToScreenPoint(game->me->transform().position());

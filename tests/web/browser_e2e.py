@@ -3,8 +3,10 @@
 (fds 3 and 4, NUL-separated JSON), on a static server of this test's own on loopback.
 
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
-Checks: the home screen; a tap on Play starts level 1; an orientation rolling right moves the ball screen-right
-and rolling left moves it back; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
+Checks: the home screen, with no audio context until the player's first tap; a tap on Play starts level 1 and
+the audio; an orientation rolling right moves the ball screen-right
+and rolling left moves it back; so does devicemotion gravity alone, and the iOS motion permission is asked on
+the first tap, from the gesture; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
 a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away; a newer text
 published on the same origin is downloaded and shown after a reload; on phone, tablet and landscape shapes (a
 device-metrics override) ?check-view finds every level's stars, goal and ball start inside the view and clear of
@@ -113,6 +115,11 @@ class Browser:
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session=True)
         return result.get("result", {}).get("value")
 
+    def audio_contexts(self):
+        """The states of the page's OpenAL audio contexts ("running", "suspended")."""
+        return self.evaluate("typeof AL !== 'undefined' && AL.contexts ? Object.values(AL.contexts)"
+                             ".filter(Boolean).map((c) => c.audioCtx.state) : []")
+
     def state(self):
         text = self.evaluate("typeof Module !== 'undefined' && Module.calledRun ? "
                              "Module.ccall('tiltwise_state', 'string', [], []) : ''")
@@ -130,7 +137,8 @@ class Browser:
             with self.lock:
                 if any(needle in line for line in self.console):
                     return True
-            time.sleep(0.1)
+            # Fine enough for the start benchmark, which times the wait.
+            time.sleep(0.01)
         return False
 
     def wait_state(self, test, seconds):
@@ -159,6 +167,19 @@ class Browser:
     def orientation(self, beta, gamma):
         self.call("DeviceOrientation.setDeviceOrientationOverride", {"alpha": 0, "beta": beta, "gamma": gamma},
                   session=True)
+
+    def no_orientation(self):
+        self.call("DeviceOrientation.clearDeviceOrientationOverride", session=True)
+
+    def motion(self, x, y, z):
+        """A devicemotion event whose accelerationIncludingGravity is (x, y, z) m/s², as a phone sends it."""
+        self.evaluate("window.dispatchEvent(new DeviceMotionEvent('devicemotion', {accelerationIncludingGravity: "
+                      f"{{x: {x}, y: {y}, z: {z}}}, interval: 16}})); 1")
+
+    def on_every_page(self, source):
+        """Runs the script in each page loaded from now on, before the page's own; returns what removes it."""
+        ident = self.call("Page.addScriptToEvaluateOnNewDocument", {"source": source}, session=True)["identifier"]
+        return lambda: self.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": ident}, session=True)
 
     def screenshot(self, path):
         import base64
@@ -203,6 +224,9 @@ def main():
                 assert browser.wait_console(HOME_LINE, 180), "no home screen; console: " + " | ".join(browser.console[-15:])
                 browser.wait_state(lambda s: s["phase"] == 1 and s["ball"] is not None, 60)
                 print(f"page bytes: {browser.bytes}", flush=True)
+                # The audio waits for the player: no audio context is made before a tap or key.
+                assert browser.state()["audio"] is False and browser.audio_contexts() == [], \
+                    f"audio before any tap: {browser.state()['audio']}, {browser.audio_contexts()}"
                 if shots:
                     time.sleep(1)
                     browser.screenshot(os.path.join(shots, "web-home.png"))
@@ -212,7 +236,8 @@ def main():
                 w, h = s["screen"]
                 # Play sits low in the middle of the home screen.
                 browser.tap(270, 960 * 0.78)
-                browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1, 20)
+                browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1 and st["audio"], 20)
+                assert browser.audio_contexts() == ["running"], browser.audio_contexts()
                 if shots:
                     time.sleep(2)
                     browser.screenshot(os.path.join(shots, "web-level1.png"))
@@ -224,6 +249,42 @@ def main():
                 browser.orientation(0, -25)
                 browser.wait_state(lambda st: st["ball"][0] < right - 15, 20)
                 browser.orientation(0, 0)
+
+            def motion_sensor():
+                # As on iOS: the sensors answer only once the player allowed them, asked from a tap. The stub
+                # records each ask and whether a user gesture was under way.
+                forget = browser.on_every_page(
+                    "window.motionAsks = [];"
+                    "for (const kind of ['DeviceOrientationEvent', 'DeviceMotionEvent'])"
+                    "  window[kind].requestPermission = () => {"
+                    "    window.motionAsks.push([kind, navigator.userActivation.isActive]);"
+                    "    return Promise.resolve('granted');"
+                    "  };")
+                try:
+                    # A phone with an accelerometer but no orientation sensor: devicemotion alone.
+                    browser.no_orientation()
+                    browser.navigate(origin + "/")
+                    assert browser.wait_console(HOME_LINE, 180), "no home screen"
+                    browser.wait_state(lambda st: st["phase"] == 1, 30)
+                    assert browser.evaluate("window.motionAsks") == [], "asked before any tap"
+                    assert browser.state()["tilt"] == "virtual"
+                    # Flat on the table, screen up, when the level starts.
+                    browser.motion(0, 0, 9.81)
+                    browser.wait_state(lambda st: st["tilt"] == "browser sensor", 10)
+                    browser.tap(270, 960 * 0.78)
+                    start = browser.wait_state(lambda st: st["phase"] == 2 and st["level"] == 1, 20)["ball"][0]
+                    asks = browser.evaluate("window.motionAsks")
+                    assert asks == [["DeviceOrientationEvent", True], ["DeviceMotionEvent", True]], asks
+                    # Right edge 25 degrees down: gravity leans to +x, the ball rolls screen-right, then back.
+                    browser.motion(-4.15, 0, 8.89)
+                    rolled = browser.wait_state(lambda st: st["ball"][0] > start + 15, 20)
+                    assert rolled["gravity"][0] > 0.3 and rolled["tilt"] == "browser sensor", rolled
+                    browser.motion(4.15, 0, 8.89)
+                    browser.wait_state(lambda st: st["ball"][0] < rolled["ball"][0] - 15 and st["gravity"][0] < -0.3,
+                                       20)
+                finally:
+                    forget()
+                    browser.orientation(0, 0)
 
             def safe_area():
                 # Headless Chromium has no notch: the page's probe is padded as a phone's browser would.
@@ -285,6 +346,8 @@ def main():
             check("home screen", home)
             check("Play starts level 1", play)
             check("the tilt rolls the ball right and back", roll)
+            check("devicemotion gravity rolls the ball; the motion permission is asked on the first tap",
+                  motion_sensor)
             check("the page's safe area reaches the game", safe_area)
             check("autoplay wins level 1 and the record survives a reload", autoplay)
             check("a published text arrives after a reload", release)

@@ -7,7 +7,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-// The browser's OpenAL has none of OpenAL Soft's extensions (the loopback device of the tests among them).
+// The browser's OpenAL has none of OpenAL Soft's extensions (the loopback device of the tests among them), and
+// its output opens on the player's first gesture.
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebAudio.h"
 
@@ -141,9 +142,6 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
             return nullptr;
         }
         d->context = alcCreateContext(d->device, nullptr);
-#ifdef __EMSCRIPTEN__
-        web::ResumeAudioOnFirstTap();
-#endif
     }
     if (!d->context || !alcMakeContextCurrent(d->context)) {
         Log::Warning(
@@ -159,14 +157,34 @@ std::unique_ptr<AudioSystem::Device> AudioSystem::OpenDevice(AudioOutput wanted,
 
 AudioSystem::AudioSystem(AudioOutput wanted, int frequency) {
     current_ = this;
+    AudioClip::deviceRelease = &AudioSystem::ReleaseClipBuffer;
+#ifdef __EMSCRIPTEN__
+    // The browser's audio context takes a tenth of a second and more to make, and would stay suspended until
+    // the player's first gesture anyway: the start does not wait for it.
+    if (wanted == AudioOutput::Device) {
+        web::OnFirstGesture(&AudioSystem::StartOnGesture);
+        Log::Info("Audio: starts on the first tap or key");
+        return;
+    }
+#endif
+    start(wanted, frequency);
+}
+
+void AudioSystem::start(AudioOutput wanted, int frequency) {
     if (wanted != AudioOutput::None) device_ = OpenDevice(wanted, frequency);
     output_ = device_ ? wanted : AudioOutput::None;
-    AudioClip::deviceRelease = &AudioSystem::ReleaseClipBuffer;
     if (device_ && wanted == AudioOutput::Device) {
         const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER);
         Log::Info(fmt::format("Audio: playing on \"{}\" at {} Hz", name ? name : "", device_->frequency));
     }
 }
+
+#ifdef __EMSCRIPTEN__
+void AudioSystem::StartOnGesture() {
+    // Sources already playing go on silently on the engine clock; the sounds from here on are heard.
+    if (current_ && !current_->device_) current_->start(AudioOutput::Device, 44100);
+}
+#endif
 
 AudioSystem::~AudioSystem() {
     // Sources outlive the device: they go on silently on the engine clock from where their voice was.

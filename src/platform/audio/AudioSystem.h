@@ -3,7 +3,8 @@
 // Outputs: the system's sound device through OpenAL Soft; OpenAL's loopback device, which mixes only when
 // asked (tests read exactly what would be heard); or none, for headless runs and machines without sound,
 // where a source's position follows the engine clock so that clips end at the same frame every run. A
-// device that cannot be opened falls back to none with a log line.
+// device that cannot be opened falls back to none with a log line. In a browser the device opens on the
+// player's first tap or key (the only moment a page's audio may start); sounds before it are not heard.
 // Limits: no 3D placement, no streaming (clips are decoded whole), at most as many voices as the device
 // offers; a source beyond that plays silently on the engine clock.
 #pragma once
@@ -54,6 +55,10 @@ private:
     struct Device;
     static std::unique_ptr<Device> OpenDevice(AudioOutput wanted, int frequency);
     static void ReleaseClipBuffer(uint32_t buffer, unsigned generation);
+    void start(AudioOutput wanted, int frequency);
+#ifdef __EMSCRIPTEN__
+    static void StartOnGesture();
+#endif
     void update(AudioSource& source, float elapsed);
     void releaseVoice(AudioSource& source);
 

@@ -8,6 +8,7 @@
 #include "platform/render/GlApi.h"
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
+#include "platform/web/WebGlRenderer.h"
 #include "platform/web/WebSafeArea.h"
 #endif
 
@@ -87,6 +88,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     window->hidden_ = settings.hidden;
     window->logicalInsets_ = settings.safeInsets;
     if (const GLubyte* name = glGetString(GL_RENDERER)) window->rendererName_ = reinterpret_cast<const char*>(name);
+#ifdef __EMSCRIPTEN__
+    // What the render quality goes by: a CPU rasteriser behind the browser pays for every sample as natively.
+    if (std::string real = web::UnmaskedRenderer(); !real.empty()) window->rendererName_ = real;
+#endif
     float ddpi = 0.f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdlWindow), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f)
         window->dpi_ = ddpi;
