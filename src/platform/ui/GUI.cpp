@@ -42,7 +42,7 @@ void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style
     lf.labels.push_back({rect, text, style});
 
     ImGuiLayer& layer = ImGuiLayer::Main();
-    if (!layer.frameOpen()) return;
+    if (!layer.OpenFrame()) return;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     ImVec2 lo(rect.x, rect.y), hi(rect.x + rect.width, rect.y + rect.height);
     if (style.normal.background && layer.attached()) {
@@ -170,6 +170,7 @@ void ImGuiLayer::Shutdown() {
         ImGui::DestroyContext();
     }
     frameOpen_ = false;
+    guiPhase_ = false;
     font_.reset();
     fontsDirty_ = true;
 }
@@ -177,6 +178,12 @@ void ImGuiLayer::Shutdown() {
 void ImGuiLayer::beginGUI() {
     labelFrame().frame = Time::frameCount();
     labelFrame().labels.clear();
+    guiPhase_ = true;
+}
+
+bool ImGuiLayer::OpenFrame() {
+    if (frameOpen_) return true;
+    if (!guiPhase_) return false;
     ensureContext();
     if (fontsDirty_ || (!font_ && FontRegistry::Default())) rebuildFonts();
     ImGuiIO& io = ImGui::GetIO();
@@ -188,9 +195,13 @@ void ImGuiLayer::beginGUI() {
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
     ImGui::NewFrame();
     frameOpen_ = true;
+    return true;
 }
 
+bool ImGuiLayer::started() const { return ImGui::GetCurrentContext() && ImGui::GetIO().Fonts->IsBuilt(); }
+
 void ImGuiLayer::endGUI() {
+    guiPhase_ = false;
     if (!frameOpen_) return;
     ImGui::Render();
     frameOpen_ = false;

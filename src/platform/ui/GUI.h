@@ -1,6 +1,7 @@
 // Immediate-mode GUI labels for diagnostics, drawn through Dear ImGui. The ImGui layer is an engine module
-// that opens an ImGui frame around the components' GUI hooks; without a window it runs ImGui with no
-// backend (a null frame), so GUI code runs the same headless. GUI rectangles are pixels with the origin at
+// that opens an ImGui frame within the components' GUI hooks when the first label of a frame asks for one, so
+// a game that shows no label never builds ImGui's font atlas or its GL objects; without a window it runs ImGui
+// with no backend (a null frame), so GUI code runs the same headless. GUI rectangles are pixels with the origin at
 // the top left, y down.
 #pragma once
 
@@ -62,6 +63,10 @@ public:
     void DetachWindow();
     bool attached() const { return attached_; }
     bool frameOpen() const { return frameOpen_; }
+    // Opens this frame's ImGui frame if none is open yet; false outside the components' GUI hooks.
+    bool OpenFrame();
+    // Whether ImGui runs: its context exists and its font atlas is built.
+    bool started() const;
     // The font labels use, rasterised at `pixelSize`; the registry's default font when never set.
     void SetFont(std::shared_ptr<Font> font, float pixelSize = 36.f);
     // Ends the ImGui context (tests, shutdown).
@@ -73,6 +78,7 @@ private:
     bool attached_ = false;
     bool withWindow_ = false;
     bool frameOpen_ = false;
+    bool guiPhase_ = false;
     bool fontsDirty_ = true;
     std::shared_ptr<Font> font_;
     float fontPixels_ = 36.f;
