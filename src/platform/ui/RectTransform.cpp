@@ -90,13 +90,21 @@ Frame ChildFrame(const Frame& parent, GameObject& child, bool sync) {
     } else {
         f.rect = parent.rect;
     }
-    f.toScreen = parent.toScreen * glm::translate(glm::mat4(1.f), local) * glm::mat4_cast(t.localRotation()) *
-                 glm::scale(glm::mat4(1.f), t.localScale());
+    // Place, turn and size in one matrix (the rotation's columns, scaled, then the place) and one product with
+    // the parent's: every UI object's frame is worked out again whenever it is asked for.
+    glm::mat4 placed = glm::mat4_cast(t.localRotation());
+    const glm::vec3 scale = t.localScale();
+    placed[0] *= scale.x;
+    placed[1] *= scale.y;
+    placed[2] *= scale.z;
+    placed[3] = glm::vec4(local, 1.f);
     for (auto& c : child.components())
         if (auto* vs = dynamic_cast<VisualScale*>(c.get()); vs && c->enabled()) {
-            float s = vs->visualScale();
-            if (s != 1.f) f.toScreen = f.toScreen * glm::scale(glm::mat4(1.f), glm::vec3(s, s, 1.f));
+            const float s = vs->visualScale();
+            placed[0] *= s;
+            placed[1] *= s;
         }
+    f.toScreen = parent.toScreen * placed;
     return f;
 }
 
