@@ -930,7 +930,7 @@ void GlRenderer::present() {
                                      return true;
                                  }),
                   s.temps.end());
-    s.checkErrors("frame");
+    if (s.frameNumber % gl::kFramesPerErrorCheck == 0) s.checkErrors("frame");
 }
 
 } // namespace tw
