@@ -7,7 +7,8 @@ Checks: the home screen, with no audio context until the player's first tap; a t
 the audio; an orientation rolling right moves the ball screen-right
 and rolling left moves it back; so does devicemotion gravity alone, and the iOS motion permission is asked on
 the first tap, from the gesture; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
-a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away; a newer text
+a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away, also when every
+sync of the whole folder stalls and the page is left right after the win; a newer text
 published on the same origin is downloaded and shown after a reload; on phone, tablet and landscape shapes (a
 device-metrics override) ?check-view finds every level's stars, goal and ball start inside the view and clear of
 the HUD.
@@ -150,6 +151,14 @@ class Browser:
                 return last
             time.sleep(0.1)
         raise AssertionError(f"state not reached in {seconds} s; last {last}")
+
+    def wait_true(self, expression, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.evaluate(expression) is True:
+                return
+            time.sleep(0.05)
+        raise AssertionError(f"not true in {seconds} s: {expression}")
 
     def metrics(self, width, height, ratio):
         self.call("Emulation.setDeviceMetricsOverride",
@@ -313,6 +322,27 @@ def main():
                 assert not browser.evaluate("FS.analyzePath('/appdata/user/userdata.d.tmp-4242-1').exists"), \
                     "the unfinished write was not swept"
 
+            def record_behind_stalled_sync():
+                # A fresh record: the folder's database goes while no page of the game holds it.
+                browser.navigate(origin + "/manifest.webmanifest")
+                browser.wait_true("location.pathname === '/manifest.webmanifest' && document.readyState === "
+                                  "'complete'", 10)
+                browser.evaluate("indexedDB.deleteDatabase('/appdata').onsuccess = () => { window.gone = true; }; 1")
+                browser.wait_true("window.gone === true", 10)
+                browser.navigate(origin + "/?autoplay")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen"
+                # From here on every sync of the whole folder stalls, as one on a busy disk that the page
+                # outlives: the won level must reach IndexedDB without waiting for one.
+                browser.evaluate("window.syncsAsked = 0; FS.syncfs = () => { window.syncsAsked += 1; }; 1")
+                assert browser.wait_console("结束:False", 240), "level 1 was not won"
+                asked = browser.evaluate("window.syncsAsked")
+                # Leaving right after the win line: only what is in IndexedDB by now is kept.
+                browser.navigate("about:blank")
+                browser.navigate(origin + "/")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen after the reload"
+                browser.wait_state(lambda st: st["level"] == 2, 30)
+                assert asked > 0, "the win asked for no sync of the folder"
+
             def release():
                 changed = os.path.join(tmp, "content")
                 shutil.copytree(content, changed)
@@ -350,6 +380,8 @@ def main():
                   motion_sensor)
             check("the page's safe area reaches the game", safe_area)
             check("autoplay wins level 1 and the record survives a reload", autoplay)
+            check("a won level reaches IndexedDB while a sync stalls and the page goes at once",
+                  record_behind_stalled_sync)
             check("a published text arrives after a reload", release)
             check("every level in view on phone, tablet and landscape shapes", shapes)
         finally:
