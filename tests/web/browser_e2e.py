@@ -3,7 +3,8 @@
 (fds 3 and 4, NUL-separated JSON), on a static server of this test's own on loopback.
 
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
-Checks: the home screen, with no audio context until the player's first tap; a tap on Play starts level 1 and
+Checks: the home screen, with no audio context until the player's first tap; GL errors logged, though not
+read every frame; a tap on Play starts level 1 and
 the audio; an orientation rolling right moves the ball screen-right
 and rolling left moves it back; so does devicemotion gravity alone, and the iOS motion permission is asked on
 the first tap, from the gesture; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
@@ -240,6 +241,20 @@ def main():
                     time.sleep(1)
                     browser.screenshot(os.path.join(shots, "web-home.png"))
 
+            def gl_errors():
+                # Each read of WebGL's errors waits for the graphics process: not one a frame, yet an error made
+                # now still reaches the log.
+                browser.evaluate("(() => { const gl = document.getElementById('canvas').getContext('webgl2');"
+                                 " const read = gl.getError; window.errorReads = 0; window.frames = 0;"
+                                 " gl.getError = function () { window.errorReads += 1; return read.call(this); };"
+                                 " const count = () => { window.frames += 1; requestAnimationFrame(count); };"
+                                 " requestAnimationFrame(count); return 1; })()")
+                browser.wait_true("window.frames >= 90", 60)
+                reads, frames = browser.evaluate("[window.errorReads, window.frames]")
+                assert reads <= 1 + frames // 60, f"{reads} error reads in {frames} frames"
+                browser.evaluate("document.getElementById('canvas').getContext('webgl2').bindTexture(0x1234, null); 1")
+                assert browser.wait_console("GL error 0x0500 in frame", 60), "the GL error was not logged"
+
             def play():
                 s = browser.state()
                 w, h = s["screen"]
@@ -374,6 +389,7 @@ def main():
                 browser.metrics(540, 960, 1)
 
             check("home screen", home)
+            check("GL errors are read at a low rate and still logged", gl_errors)
             check("Play starts level 1", play)
             check("the tilt rolls the ball right and back", roll)
             check("devicemotion gravity rolls the ball; the motion permission is asked on the first tap",
