@@ -197,6 +197,7 @@
   };
   const saveFile = (path) => {
     const db = IDBFS.dbs[appData];
+    // Not open (the folder's load failed): the full sync that follows opens it.
     if (!db) return;
     let transaction;
     try {
