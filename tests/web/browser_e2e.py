@@ -301,8 +301,9 @@ def main():
                     assert asks == [["DeviceOrientationEvent", True], ["DeviceMotionEvent", True]], asks
                     # Right edge 25 degrees down: gravity leans to +x, the ball rolls screen-right, then back.
                     browser.motion(-4.15, 0, 8.89)
-                    rolled = browser.wait_state(lambda st: st["ball"][0] > start + 15, 20)
-                    assert rolled["gravity"][0] > 0.3 and rolled["tilt"] == "browser sensor", rolled
+                    # The filtered gravity may still be on its way when the ball has moved: both are waited for.
+                    rolled = browser.wait_state(lambda st: st["ball"][0] > start + 15 and st["gravity"][0] > 0.3, 20)
+                    assert rolled["tilt"] == "browser sensor", rolled
                     browser.motion(4.15, 0, 8.89)
                     browser.wait_state(lambda st: st["ball"][0] < rolled["ball"][0] - 15 and st["gravity"][0] < -0.3,
                                        20)

@@ -37,17 +37,37 @@ std::string compileLog(GLenum kind, GLuint s) {
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
+    if (pending_) {
+        glDeleteProgram(pending_);
+        glDeleteShader(pendingVertex_);
+        glDeleteShader(pendingFragment_);
+    }
 }
 
 bool GlProgram::build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log) {
+    start(vertexSource, fragmentSource);
+    return finish(log);
+}
+
+void GlProgram::start(const std::string& vertexSource, const std::string& fragmentSource) {
+    if (pending_) {
+        std::string dropped;
+        finish(dropped);
+    }
+    pendingVertex_ = compile(GL_VERTEX_SHADER, vertexSource);
+    pendingFragment_ = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    pending_ = glCreateProgram();
+    glAttachShader(pending_, pendingVertex_);
+    glAttachShader(pending_, pendingFragment_);
+    glLinkProgram(pending_);
+}
+
+bool GlProgram::finish(std::string& log) {
+    if (!pending_) return valid();
     // Only the link is asked how it went: in a browser every such question waits for the graphics process to
     // catch up. A shader that does not compile fails the link, and only then is each shader asked for its log.
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
+    const GLuint p = pending_, vs = pendingVertex_, fs = pendingFragment_;
+    pending_ = pendingVertex_ = pendingFragment_ = 0;
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
