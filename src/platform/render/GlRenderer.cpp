@@ -268,6 +268,7 @@ struct GlRenderer::State {
                 sceneProgramsFailed = true;
             }
         }
+        if (!sceneProgramsPending.empty()) checkErrors("renderer set-up");
         sceneProgramsPending.clear();
         return !sceneProgramsFailed;
     }
@@ -399,6 +400,9 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     if (s.settings.msaaSamples == 0 && (s.settings.renderScale < 1.f || s.settings.lowestRenderScale < 1.f))
         s.scale.emplace(s.settings.renderScale, s.settings.lowestRenderScale, s.settings.frameBudgetSeconds);
 
+    // The splash's programs first: a browser compiles in the order it was asked.
+    s.build(s.copy, "copy", glsl::kFullscreenVertex, glsl::kCopyFragment);
+    s.build(s.quad, "overlay quad", glsl::kQuadVertex, glsl::kQuadFragment);
     for (int shading = 0; shading < 3; ++shading)
         for (int textured = 0; textured < 2; ++textured) {
             const std::string defines = glsl::MeshDefines(shading, textured != 0, s.shadowGrid());
@@ -408,8 +412,6 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     s.startSceneProgram(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
     s.startSceneProgram(s.sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
     s.startSceneProgram(s.halo, "halo", glsl::kHaloVertex, glsl::kHaloFragment);
-    s.build(s.copy, "copy", glsl::kFullscreenVertex, glsl::kCopyFragment);
-    s.build(s.quad, "overlay quad", glsl::kQuadVertex, glsl::kQuadFragment);
 
     if (window.softwareRenderer()) {
         Log::Info("Software rasteriser (" + window.glRendererName() + "): anisotropic filtering off");
@@ -451,7 +453,8 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     setSize(window.drawableWidth(), window.drawableHeight(), window.dpi());
     Screen::SetSafeInsets(window.safeInsets());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.checkErrors("renderer set-up");
+    // Asking for errors waits for every command before it, the compiles too: then it waits for the first draw.
+    if (s.sceneProgramsPending.empty()) s.checkErrors("renderer set-up");
 }
 
 GlRenderer::~GlRenderer() {
