@@ -6,8 +6,11 @@ if(NOT EXISTS ${TILTWISE_WEB_PACKAGED}/game.json)
 endif()
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(tiltwise PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
+# WebGL extensions are turned on one by one where the game uses them (gl::HasExtension), not all at the start.
+# Web requests keep nothing in IndexedDB, so the start does not wait for a database of the fetch library's own.
 target_link_options(tiltwise PRIVATE
   -Oz -fwasm-exceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -lopenal
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sFETCH_SUPPORT_INDEXEDDB=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   "-sEXPORTED_FUNCTIONS=['_main','_tiltwise_state','_tiltwise_page_hidden']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','addRunDependency','removeRunDependency']"

@@ -174,9 +174,65 @@
   if (window.visualViewport) window.visualViewport.addEventListener("resize", measureSafeArea);
   window.Module.tiltwiseMeasureSafeArea = measureSafeArea;
 
-  // A hidden page may never draw another frame: the record is saved right away.
+  // The app data folder goes back to IndexedDB after every whole-file write. The file itself is put there at
+  // once, in a transaction of its own that is opened and committed before the write returns: it waits behind no
+  // sync still running, and a page closed right after keeps it. The full sync that follows brings the rest
+  // (removals, folders); one runs at a time, and the requests that come meanwhile fold into one more.
+  const appData = "/appdata";
+  const syncs = { running: false, again: false };
+  const syncAppData = () => {
+    if (syncs.running) {
+      syncs.again = true;
+      return;
+    }
+    syncs.running = true;
+    FS.syncfs(false, (err) => {
+      syncs.running = false;
+      if (err) console.error("IndexedDB: the app data folder was not saved: " + err);
+      if (syncs.again) {
+        syncs.again = false;
+        syncAppData();
+      }
+    });
+  };
+  const saveFile = (path) => {
+    const db = IDBFS.dbs[appData];
+    // Not open (the folder's load failed): the full sync that follows opens it.
+    if (!db) return;
+    let transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+    } catch (err) {
+      console.error("IndexedDB: " + path + " was not saved: " + err);
+      return;
+    }
+    transaction.onerror = (e) => {
+      console.error("IndexedDB: " + path + " was not saved: " + (e.target.error || transaction.error));
+      e.preventDefault();
+    };
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    // Its folders too, as the full sync keeps them: a load makes each folder before what it holds.
+    const names = path.slice(appData.length + 1).split("/");
+    for (let i = 1; i <= names.length; ++i) {
+      const entryPath = appData + "/" + names.slice(0, i).join("/");
+      IDBFS.loadLocalEntry(entryPath, (err, entry) => {
+        if (err) IDBFS.removeRemoteEntry(store, entryPath, () => {});
+        else IDBFS.storeRemoteEntry(store, entryPath, entry, () => {});
+      });
+    }
+    if (transaction.commit) transaction.commit();
+  };
+  window.Module.tiltwiseSaveAppData = (written) => {
+    const path = PATH.normalize(written);
+    if (path.startsWith(appData + "/")) saveFile(path);
+    syncAppData();
+  };
+
+  // A hidden page may never draw another frame: the record is saved right away, and a sync of the folder runs.
   const hidden = () => {
-    if (Module.calledRun && Module._tiltwise_page_hidden) Module._tiltwise_page_hidden();
+    if (!Module.calledRun) return;
+    if (Module._tiltwise_page_hidden) Module._tiltwise_page_hidden();
+    syncAppData();
   };
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden") hidden();

@@ -43,11 +43,12 @@ void WebPageHidden() {
 }
 
 void WebKeepRecordSaved() {
-    static double lastTry = -1e9;
+    static double retryAt = 0;
     if (!UserDataManager::inst || !UserDataManager::inst->needWrite) return;
-    // A write that fails stays marked; it is tried again once a second, not every frame.
+    // A change is written in the frame that makes it; a write that fails stays marked and is tried again a
+    // second later, not every frame.
     const double now = tw::WebClient::WallSeconds();
-    if (now - lastTry < 1.0) return;
-    lastTry = now;
+    if (now < retryAt) return;
     UserDataManager::inst->Save(false);
+    retryAt = UserDataManager::inst->needWrite ? now + 1.0 : 0;
 }

@@ -3,11 +3,13 @@
 (fds 3 and 4, NUL-separated JSON), on a static server of this test's own on loopback.
 
 usage: browser_e2e.py SITE_DIR CONTENT_TOOL PACKAGED_DIR CONTENT_SRC
-Checks: the home screen, with no audio context until the player's first tap; a tap on Play starts level 1 and
+Checks: the home screen, with no audio context until the player's first tap; GL errors logged, though not
+read every frame; a tap on Play starts level 1 and
 the audio; an orientation rolling right moves the ball screen-right
 and rolling left moves it back; so does devicemotion gravity alone, and the iOS motion permission is asked on
 the first tap, from the gesture; the page's safe area reaches the game's screen insets; ?autoplay wins level 1 and
-a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away; a newer text
+a reload starts at level 2 (IndexedDB kept the record) with an unfinished write swept away, also when every
+sync of the whole folder stalls and the page is left right after the win; a newer text
 published on the same origin is downloaded and shown after a reload; on phone, tablet and landscape shapes (a
 device-metrics override) ?check-view finds every level's stars, goal and ball start inside the view and clear of
 the HUD.
@@ -151,6 +153,14 @@ class Browser:
             time.sleep(0.1)
         raise AssertionError(f"state not reached in {seconds} s; last {last}")
 
+    def wait_true(self, expression, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.evaluate(expression) is True:
+                return
+            time.sleep(0.05)
+        raise AssertionError(f"not true in {seconds} s: {expression}")
+
     def metrics(self, width, height, ratio):
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True}, session=True)
@@ -231,6 +241,20 @@ def main():
                     time.sleep(1)
                     browser.screenshot(os.path.join(shots, "web-home.png"))
 
+            def gl_errors():
+                # Each read of WebGL's errors waits for the graphics process: not one a frame, yet an error made
+                # now still reaches the log.
+                browser.evaluate("(() => { const gl = document.getElementById('canvas').getContext('webgl2');"
+                                 " const read = gl.getError; window.errorReads = 0; window.frames = 0;"
+                                 " gl.getError = function () { window.errorReads += 1; return read.call(this); };"
+                                 " const count = () => { window.frames += 1; requestAnimationFrame(count); };"
+                                 " requestAnimationFrame(count); return 1; })()")
+                browser.wait_true("window.frames >= 90", 60)
+                reads, frames = browser.evaluate("[window.errorReads, window.frames]")
+                assert reads <= 1 + frames // 60, f"{reads} error reads in {frames} frames"
+                browser.evaluate("document.getElementById('canvas').getContext('webgl2').bindTexture(0x1234, null); 1")
+                assert browser.wait_console("GL error 0x0500 in frame", 60), "the GL error was not logged"
+
             def play():
                 s = browser.state()
                 w, h = s["screen"]
@@ -277,8 +301,9 @@ def main():
                     assert asks == [["DeviceOrientationEvent", True], ["DeviceMotionEvent", True]], asks
                     # Right edge 25 degrees down: gravity leans to +x, the ball rolls screen-right, then back.
                     browser.motion(-4.15, 0, 8.89)
-                    rolled = browser.wait_state(lambda st: st["ball"][0] > start + 15, 20)
-                    assert rolled["gravity"][0] > 0.3 and rolled["tilt"] == "browser sensor", rolled
+                    # The filtered gravity may still be on its way when the ball has moved: both are waited for.
+                    rolled = browser.wait_state(lambda st: st["ball"][0] > start + 15 and st["gravity"][0] > 0.3, 20)
+                    assert rolled["tilt"] == "browser sensor", rolled
                     browser.motion(4.15, 0, 8.89)
                     browser.wait_state(lambda st: st["ball"][0] < rolled["ball"][0] - 15 and st["gravity"][0] < -0.3,
                                        20)
@@ -313,6 +338,27 @@ def main():
                 assert not browser.evaluate("FS.analyzePath('/appdata/user/userdata.d.tmp-4242-1').exists"), \
                     "the unfinished write was not swept"
 
+            def record_behind_stalled_sync():
+                # A fresh record: the folder's database goes while no page of the game holds it.
+                browser.navigate(origin + "/manifest.webmanifest")
+                browser.wait_true("location.pathname === '/manifest.webmanifest' && document.readyState === "
+                                  "'complete'", 10)
+                browser.evaluate("indexedDB.deleteDatabase('/appdata').onsuccess = () => { window.gone = true; }; 1")
+                browser.wait_true("window.gone === true", 10)
+                browser.navigate(origin + "/?autoplay")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen"
+                # From here on every sync of the whole folder stalls, as one on a busy disk that the page
+                # outlives: the won level must reach IndexedDB without waiting for one.
+                browser.evaluate("window.syncsAsked = 0; FS.syncfs = () => { window.syncsAsked += 1; }; 1")
+                assert browser.wait_console("结束:False", 240), "level 1 was not won"
+                asked = browser.evaluate("window.syncsAsked")
+                # Leaving right after the win line: only what is in IndexedDB by now is kept.
+                browser.navigate("about:blank")
+                browser.navigate(origin + "/")
+                assert browser.wait_console(HOME_LINE, 180), "no home screen after the reload"
+                browser.wait_state(lambda st: st["level"] == 2, 30)
+                assert asked > 0, "the win asked for no sync of the folder"
+
             def release():
                 changed = os.path.join(tmp, "content")
                 shutil.copytree(content, changed)
@@ -344,12 +390,15 @@ def main():
                 browser.metrics(540, 960, 1)
 
             check("home screen", home)
+            check("GL errors are read at a low rate and still logged", gl_errors)
             check("Play starts level 1", play)
             check("the tilt rolls the ball right and back", roll)
             check("devicemotion gravity rolls the ball; the motion permission is asked on the first tap",
                   motion_sensor)
             check("the page's safe area reaches the game", safe_area)
             check("autoplay wins level 1 and the record survives a reload", autoplay)
+            check("a won level reaches IndexedDB while a sync stalls and the page goes at once",
+                  record_behind_stalled_sync)
             check("a published text arrives after a reload", release)
             check("every level in view on phone, tablet and landscape shapes", shapes)
         finally:

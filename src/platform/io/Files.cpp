@@ -150,7 +150,7 @@ bool WriteAtomic(const std::string& path, const uint8_t* data, size_t size, std:
         ::close(dfd);
     }
 #ifdef __EMSCRIPTEN__
-    web::PersistAppData();
+    web::PersistAppData(path);
 #endif
     return true;
 }

@@ -17,45 +17,67 @@ template <class GetLength, class GetLog> std::string infoLog(GLuint object, GetL
     return text.data();
 }
 
-GLuint compile(GLenum kind, const std::string& source, std::string& log) {
+GLuint compile(GLenum kind, const std::string& source) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// Empty when the shader compiled.
+std::string compileLog(GLenum kind, GLuint s) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        log = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
-              infoLog(s, glGetShaderiv, glGetShaderInfoLog);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (ok) return "";
+    return std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+           infoLog(s, glGetShaderiv, glGetShaderInfoLog);
 }
 } // namespace
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
+    if (pending_) {
+        glDeleteProgram(pending_);
+        glDeleteShader(pendingVertex_);
+        glDeleteShader(pendingFragment_);
+    }
 }
 
 bool GlProgram::build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, log);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, log);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
+    start(vertexSource, fragmentSource);
+    return finish(log);
+}
+
+void GlProgram::start(const std::string& vertexSource, const std::string& fragmentSource) {
+    if (pending_) {
+        std::string dropped;
+        finish(dropped);
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    pendingVertex_ = compile(GL_VERTEX_SHADER, vertexSource);
+    pendingFragment_ = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    pending_ = glCreateProgram();
+    glAttachShader(pending_, pendingVertex_);
+    glAttachShader(pending_, pendingFragment_);
+    glLinkProgram(pending_);
+}
+
+bool GlProgram::finish(std::string& log) {
+    if (!pending_) return valid();
+    // Only the link is asked how it went: in a browser every such question waits for the graphics process to
+    // catch up. A shader that does not compile fails the link, and only then is each shader asked for its log.
+    const GLuint p = pending_, vs = pendingVertex_, fs = pendingFragment_;
+    pending_ = pendingVertex_ = pendingFragment_ = 0;
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        log = "link: " + infoLog(p, glGetProgramiv, glGetProgramInfoLog);
+        log = compileLog(GL_VERTEX_SHADER, vs);
+        if (log.empty()) log = compileLog(GL_FRAGMENT_SHADER, fs);
+        if (log.empty()) log = "link: " + infoLog(p, glGetProgramiv, glGetProgramInfoLog);
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    if (!ok) {
         glDeleteProgram(p);
         return false;
     }

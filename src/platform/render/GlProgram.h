@@ -18,9 +18,14 @@ public:
 
     // Compiles and links; false with the compiler's or linker's log in `log`.
     bool build(const std::string& vertexSource, const std::string& fragmentSource, std::string& log);
+    // The same in two steps: `start` hands the sources to the driver without waiting (a browser compiles them in
+    // its graphics process meanwhile), `finish` asks how it went. Until then the program is not valid.
+    void start(const std::string& vertexSource, const std::string& fragmentSource);
+    bool finish(std::string& log);
+    bool pending() const { return pending_ != 0; }
     bool valid() const { return id_ != 0; }
     // Lets go of the program without deleting it: its context may already be gone.
-    void abandon() { id_ = 0; }
+    void abandon() { id_ = pending_ = pendingVertex_ = pendingFragment_ = 0; }
     void use() const;
     int location(const std::string& name);
 
@@ -35,6 +40,7 @@ public:
 
 private:
     uint32_t id_ = 0;
+    uint32_t pending_ = 0, pendingVertex_ = 0, pendingFragment_ = 0;
     std::unordered_map<std::string, int> locations_;
 };
 

@@ -40,6 +40,14 @@ namespace tw {
 
 namespace {
 
+// A browser compiles shaders in its graphics process and each question about one waits for it; a desktop
+// driver has compiled them by the time it links, and a failure still finds the game before its first frame.
+#ifdef __EMSCRIPTEN__
+constexpr bool kSceneProgramsCheckedAtFirstDraw = true;
+#else
+constexpr bool kSceneProgramsCheckedAtFirstDraw = false;
+#endif
+
 // ---- targets and meshes ----
 
 struct Target {
@@ -239,6 +247,32 @@ struct GlRenderer::State {
             throw std::runtime_error(std::string("the ") + name + " shader does not build: " + log);
     }
 
+    // The programs only the cameras use. In a browser they compile while the splash shows and are asked how it
+    // went when a camera first draws; a failure then leaves the scenes undrawn (the screens still show) rather
+    // than stopping the game.
+    std::vector<std::pair<GlProgram*, const char*>> sceneProgramsPending;
+    bool sceneProgramsFailed = false;
+
+    void startSceneProgram(GlProgram& p, const char* name, const char* vs, const std::string& fs) {
+        if (!kSceneProgramsCheckedAtFirstDraw) return build(p, name, vs, fs);
+        p.start(header + vs, header + fs);
+        sceneProgramsPending.emplace_back(&p, name);
+    }
+
+    // False when a scene program did not build: the cameras then draw nothing.
+    bool sceneProgramsReady() {
+        for (auto& [program, name] : sceneProgramsPending) {
+            std::string log;
+            if (!program->finish(log)) {
+                Log::Error(std::string("The ") + name + " shader does not build; the scenes are not drawn: " + log);
+                sceneProgramsFailed = true;
+            }
+        }
+        if (!sceneProgramsPending.empty()) checkErrors("renderer set-up");
+        sceneProgramsPending.clear();
+        return !sceneProgramsFailed;
+    }
+
     RenderTexture& acquireTemp(int w, int h) {
         for (auto& t : temps)
             if (!t.inUse && t.target.width == w && t.target.height == h) {
@@ -366,17 +400,18 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     if (s.settings.msaaSamples == 0 && (s.settings.renderScale < 1.f || s.settings.lowestRenderScale < 1.f))
         s.scale.emplace(s.settings.renderScale, s.settings.lowestRenderScale, s.settings.frameBudgetSeconds);
 
+    // The splash's programs first: a browser compiles in the order it was asked.
+    s.build(s.copy, "copy", glsl::kFullscreenVertex, glsl::kCopyFragment);
+    s.build(s.quad, "overlay quad", glsl::kQuadVertex, glsl::kQuadFragment);
     for (int shading = 0; shading < 3; ++shading)
         for (int textured = 0; textured < 2; ++textured) {
             const std::string defines = glsl::MeshDefines(shading, textured != 0, s.shadowGrid());
-            s.build(s.meshPrograms[shading][textured], "mesh", (defines + glsl::kMeshVertex).c_str(),
-                    defines + glsl::kMeshFragment);
+            s.startSceneProgram(s.meshPrograms[shading][textured], "mesh", (defines + glsl::kMeshVertex).c_str(),
+                                defines + glsl::kMeshFragment);
         }
-    s.build(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
-    s.build(s.sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
-    s.build(s.copy, "copy", glsl::kFullscreenVertex, glsl::kCopyFragment);
-    s.build(s.halo, "halo", glsl::kHaloVertex, glsl::kHaloFragment);
-    s.build(s.quad, "overlay quad", glsl::kQuadVertex, glsl::kQuadFragment);
+    s.startSceneProgram(s.depth, "shadow", glsl::kDepthVertex, glsl::kDepthFragment);
+    s.startSceneProgram(s.sky, "sky", glsl::kSkyVertex, glsl::kSkyFragment);
+    s.startSceneProgram(s.halo, "halo", glsl::kHaloVertex, glsl::kHaloFragment);
 
     if (window.softwareRenderer()) {
         Log::Info("Software rasteriser (" + window.glRendererName() + "): anisotropic filtering off");
@@ -418,7 +453,8 @@ GlRenderer::GlRenderer(Window& window, const GlRendererSettings& settings) : s_(
     setSize(window.drawableWidth(), window.drawableHeight(), window.dpi());
     Screen::SetSafeInsets(window.safeInsets());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.checkErrors("renderer set-up");
+    // Asking for errors waits for every command before it, the compiles too: then it waits for the first draw.
+    if (s.sceneProgramsPending.empty()) s.checkErrors("renderer set-up");
 }
 
 GlRenderer::~GlRenderer() {
@@ -503,7 +539,7 @@ void GlRenderer::beginFrame() {
 
     s.shadowActive = false;
     s.shadowLightIndex = -1;
-    Light* caster = scenesCovered() ? nullptr : Light::ShadowCaster();
+    Light* caster = scenesCovered() || !s.sceneProgramsReady() ? nullptr : Light::ShadowCaster();
     if (!caster) return;
     const auto& lights = Light::allLights();
     for (size_t i = 0; i < lights.size() && i < 4; ++i)
@@ -583,6 +619,7 @@ struct DrawItem {
 
 void GlRenderer::renderCamera(Camera& camera) {
     State& s = *s_;
+    if (!s.sceneProgramsReady()) return;
     const glm::ivec4 rect = s.inScene(camera.pixelRect());
     const bool effects = !camera.effects().empty();
     glm::ivec4 viewport = rect;
@@ -930,7 +967,7 @@ void GlRenderer::present() {
                                      return true;
                                  }),
                   s.temps.end());
-    s.checkErrors("frame");
+    if (s.frameNumber % gl::kFramesPerErrorCheck == 0) s.checkErrors("frame");
 }
 
 } // namespace tw

@@ -3,24 +3,14 @@
 #include <emscripten.h>
 
 // clang-format off
-EM_JS(void, tiltwise_persist_app_data, (), {
-    if (!Module.tiltwiseStore) Module.tiltwiseStore = { running: false, again: false };
-    const store = Module.tiltwiseStore;
-    if (store.running) { store.again = true; return; }
-    const sync = () => {
-        store.running = true;
-        FS.syncfs(false, (err) => {
-            store.running = false;
-            if (err) console.error('IndexedDB: the app data folder was not saved: ' + err);
-            if (store.again) { store.again = false; sync(); }
-        });
-    };
-    sync();
+EM_JS(void, tiltwise_persist_app_data, (const char* path), {
+    if (Module.tiltwiseSaveAppData) Module.tiltwiseSaveAppData(UTF8ToString(path));
+    else console.error('IndexedDB: the page cannot save the app data folder');
 });
 // clang-format on
 
 namespace tw::web {
 
-void PersistAppData() { tiltwise_persist_app_data(); }
+void PersistAppData(const std::string& writtenFile) { tiltwise_persist_app_data(writtenFile.c_str()); }
 
 } // namespace tw::web

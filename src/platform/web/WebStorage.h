@@ -3,12 +3,15 @@
 // and the download cache survive a reload and a closed tab.
 #pragma once
 
+#include <string>
+
 namespace tw::web {
 
 // Where the page mounts the folder.
 inline constexpr const char* kAppDataFolder = "/appdata";
 
-// Starts writing the folder back to IndexedDB; writes that come while one runs are folded into one more.
-void PersistAppData();
+// Puts the file just written into IndexedDB at once (the page does it in a transaction of its own, so it waits
+// neither for a sync already running nor for the page to live on), then starts writing the whole folder back.
+void PersistAppData(const std::string& writtenFile);
 
 } // namespace tw::web
