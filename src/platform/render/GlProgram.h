@@ -22,7 +22,6 @@ public:
     // its graphics process meanwhile), `finish` asks how it went. Until then the program is not valid.
     void start(const std::string& vertexSource, const std::string& fragmentSource);
     bool finish(std::string& log);
-    bool pending() const { return pending_ != 0; }
     bool valid() const { return id_ != 0; }
     // Lets go of the program without deleting it: its context may already be gone.
     void abandon() { id_ = pending_ = pendingVertex_ = pendingFragment_ = 0; }
